@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+#include "platform/SceneObject.h"
+
+namespace quorvel {
+
+// A drawable rectangle: a sprite (SVG or PNG under assets/, by path relative to it) tinted by
+// colour, or, with no sprite, a filled rounded rectangle of that colour.
+class Image : public Component, public Cloneable {
+public:
+    std::string sprite;
+    Color color = Color::White();
+    float cornerRadius = 0;  // used when there is no sprite
+    bool preserveAspect = true;
+    bool raycastTarget = true;
+    bool shadowEnabled = false;
+    Vec2 shadowOffset{0, -4};
+    Color shadowColor = Color::Black();
+    // A vector image (SVG sprite) gets a drop shadow when a level loads.
+    bool isVector() const { return sprite.size() > 4 && sprite.ends_with(".svg"); }
+
+    void CloneInto(SceneObject& target) const override { target.AddComponent<Image>(*this); }
+    Image() = default;
+    Image(const Image& o)
+        : Component(), Cloneable(), sprite(o.sprite), color(o.color), cornerRadius(o.cornerRadius),
+          preserveAspect(o.preserveAspect), raycastTarget(o.raycastTarget),
+          shadowEnabled(o.shadowEnabled), shadowOffset(o.shadowOffset), shadowColor(o.shadowColor) {
+        enabled = o.enabled;
+    }
+};
+
+}  // namespace quorvel

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/Math.h"
+
+namespace quorvel {
+
+class SceneObject;
+
+// Position, rotation and scale of one scene object relative to its parent, plus the rectangle the
+// UI draws into. World values are canvas units (origin bottom-left, y up), derived through the
+// parents on every read so that nothing goes stale when a parent moves.
+class Transform {
+public:
+    explicit Transform(SceneObject& owner) : owner_(owner) {}
+
+    SceneObject& object() const { return owner_; }
+    Transform* parent() const;
+
+    Vec3 localPosition{};
+    Vec3 localEulerAngles{};  // degrees; only z turns a 2D drawing
+    Vec3 localScale = Vec3::One();
+    Vec2 size{100, 100};    // rectangle size in local units
+    Vec2 pivot{0.5f, 0.5f};  // where the local origin sits inside the rectangle
+
+    // Every object is anchored at its parent's origin, so the anchored position is the local xy.
+    Vec2 anchoredPosition() const { return {localPosition.x, localPosition.y}; }
+    void SetAnchoredPosition(Vec2 p) {
+        localPosition.x = p.x;
+        localPosition.y = p.y;
+    }
+
+    Vec3 position() const;  // world
+    void SetPosition(Vec3 world);
+    Vec3 eulerAngles() const;  // world
+    void SetEulerAngles(Vec3 world);
+    Vec3 lossyScale() const;
+
+    // Maps a local point (relative to the pivot) to the world, and back.
+    Vec2 LocalToWorld(Vec2 local) const;
+    Vec2 WorldToLocal(Vec2 world) const;
+
+    // True while the owning object exists and has not been destroyed.
+    bool Alive() const;
+
+private:
+    SceneObject& owner_;
+};
+
+}  // namespace quorvel
