@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/Component.h"
@@ -26,7 +27,7 @@ public:
 
     // Runs the sequence at once up to its first wait; it then belongs to this behaviour.
     void StartCoroutine(Coroutine coroutine);
-    void StopAllCoroutines() { coroutines_.clear(); }
+    void StopAllCoroutines();
     size_t runningCoroutines() const;
 
     void OnActivated() override;
@@ -36,7 +37,11 @@ private:
     friend class FrameLoop;
     void StepCoroutines(bool endOfFrame);
     bool started_ = false;
+    uint64_t stopGeneration_ = 0;
     std::vector<Coroutine> coroutines_;
 };
+
+// Frees sequences stopped during the frame (the frame loop calls it last).
+void FreeStoppedCoroutines();
 
 }  // namespace quorvel

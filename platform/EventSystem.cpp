@@ -1,0 +1,90 @@
+#include "platform/EventSystem.h"
+
+#include "platform/Button.h"
+#include "platform/Image.h"
+#include "platform/Label.h"
+
+namespace quorvel {
+
+namespace {
+
+bool Contains(const Transform& t, Vec2 canvasPoint) {
+    Vec2 local = t.WorldToLocal(canvasPoint);
+    float left = -t.pivot.x * t.size.x, bottom = -t.pivot.y * t.size.y;
+    return local.x >= left && local.x <= left + t.size.x && local.y >= bottom &&
+           local.y <= bottom + t.size.y;
+}
+
+bool IsRaycastTarget(const SceneObject& o) {
+    if (auto* img = o.GetComponent<Image>(); img && img->enabled && img->raycastTarget) return true;
+    if (auto* lbl = o.GetComponent<Label>(); lbl && lbl->enabled && lbl->raycastTarget) return true;
+    return false;
+}
+
+// Draw order is hierarchy order, so the last hit in a depth-first walk is the topmost.
+void FindTopmost(const SceneObject& o, Vec2 p, const SceneObject*& top) {
+    if (!o.activeSelf() || o.destroyed()) return;
+    if (IsRaycastTarget(o) && Contains(o.transform, p)) top = &o;
+    for (size_t i = 0; i < o.childCount(); ++i) FindTopmost(*o.child(i), p, top);
+}
+
+Button* AsButton(const ObjectRef& ref) {
+    SceneObject* o = ref.Get();
+    return o ? o->GetComponent<Button>() : nullptr;
+}
+
+}  // namespace
+
+Button* EventSystem::HitTest(Vec2 canvasPoint) const {
+    const SceneObject* top = nullptr;
+    FindTopmost(root_, canvasPoint, top);
+    for (const SceneObject* o = top; o; o = o->parent()) {
+        if (auto* b = o->GetComponent<Button>(); b && b->enabled) return b;
+    }
+    return nullptr;
+}
+
+void EventSystem::Dispatch(const InputEvent& e, const CanvasView& view) {
+    if (e.kind == InputEvent::Kind::Key) {
+        if (onKey) onKey(e.key);
+        return;
+    }
+    if (e.kind == InputEvent::Kind::Quit) return;
+
+    Vec2 p = e.inCanvasUnits ? e.position : view.PixelToCanvas(e.position);
+    PointerState& state = pointers_[e.pointerId];
+    Button* under = HitTest(p);
+
+    auto moveHover = [&](Button* now) {
+        Button* before = AsButton(state.hovered);
+        if (before == now) return;
+        state.hovered = now ? &now->object() : nullptr;
+        if (before) before->onPointerExit();
+        if (now) now->onPointerEnter();
+    };
+
+    switch (e.kind) {
+        case InputEvent::Kind::PointerMove: moveHover(under); break;
+        case InputEvent::Kind::PointerDown:
+            moveHover(under);
+            state.pressed = under ? &under->object() : nullptr;
+            if (under) under->onPointerDown();
+            break;
+        case InputEvent::Kind::PointerUp: {
+            moveHover(under);
+            Button* pressed = AsButton(state.pressed);
+            state.pressed = {};
+            if (pressed) {
+                pressed->onPointerUp();
+                if (pressed == under && pressed->interactable && pressed->object().activeInHierarchy())
+                    pressed->onClick();
+            }
+            // A lifted finger is over nothing any more; a mouse still hovers.
+            if (e.pointerId != 0) moveHover(nullptr);
+            break;
+        }
+        default: break;
+    }
+}
+
+}  // namespace quorvel

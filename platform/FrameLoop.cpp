@@ -1,0 +1,61 @@
+#include "platform/FrameLoop.h"
+
+#include <algorithm>
+
+#include "platform/Behaviour.h"
+#include "platform/SceneObject.h"
+#include "platform/Time.h"
+
+namespace quorvel {
+
+namespace {
+
+void CollectBehaviours(SceneObject& o, std::vector<Behaviour*>& out) {
+    if (!o.activeSelf() || o.destroyed()) return;
+    for (auto& c : o.components())
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) out.push_back(b);
+    for (size_t i = 0; i < o.childCount(); ++i) CollectBehaviours(*o.child(i), out);
+}
+
+// A behaviour may be destroyed or switched off by one that ran before it this frame.
+bool Runnable(Behaviour* b) { return b->enabled && b->object().activeInHierarchy(); }
+
+}  // namespace
+
+void FrameLoop::Tick(float dt, const std::vector<InputEvent>& input, Display* display) {
+    Time::unscaledDeltaTime = dt;
+    Time::deltaTime = dt * Time::timeScale;
+    Time::time += Time::deltaTime;
+    ++Time::frameCount;
+
+    CanvasView view = display ? display->view() : CanvasView::Fit(1080, 1920);
+    for (const InputEvent& e : input) events_.Dispatch(e, view);
+
+    std::vector<Behaviour*> behaviours;
+    CollectBehaviours(root_, behaviours);
+    std::stable_sort(behaviours.begin(), behaviours.end(),
+                     [](Behaviour* a, Behaviour* b) { return a->executionOrder < b->executionOrder; });
+    for (Behaviour* b : behaviours) {
+        if (!Runnable(b)) continue;
+        if (!b->started_) {
+            b->started_ = true;
+            b->Start();
+            if (!Runnable(b)) continue;
+        }
+        b->Update();
+    }
+    for (Behaviour* b : behaviours)
+        if (Runnable(b) && b->started_) b->LateUpdate();
+    for (Behaviour* b : behaviours)
+        if (Runnable(b)) b->StepCoroutines(false);
+
+    if (display) display->Draw(root_);
+
+    for (Behaviour* b : behaviours)
+        if (Runnable(b)) b->StepCoroutines(true);
+
+    root_.PurgeDestroyed();
+    FreeStoppedCoroutines();
+}
+
+}  // namespace quorvel
