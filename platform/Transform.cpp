@@ -87,6 +87,24 @@ Vec2 Transform::LocalToWorld(Vec2 local) const { return WorldMatrix(*this).Apply
 
 Vec2 Transform::WorldToLocal(Vec2 world) const { return WorldMatrix(*this).ApplyInverse(world); }
 
+// Offset of the anchor point from the parent's origin (its pivot), in the parent's local units.
+static Vec2 AnchorOffset(const Transform& t) {
+    const Transform* p = t.parent();
+    if (!p) return {0, 0};
+    return {(t.anchor.x - p->pivot.x) * p->size.x, (t.anchor.y - p->pivot.y) * p->size.y};
+}
+
+Vec2 Transform::anchoredPosition() const {
+    Vec2 o = AnchorOffset(*this);
+    return {localPosition.x - o.x, localPosition.y - o.y};
+}
+
+void Transform::SetAnchoredPosition(Vec2 p) {
+    Vec2 o = AnchorOffset(*this);
+    localPosition.x = p.x + o.x;
+    localPosition.y = p.y + o.y;
+}
+
 bool Transform::Alive() const { return !owner_.destroyed(); }
 
 }  // namespace quorvel

@@ -22,12 +22,11 @@ public:
     Vec2 size{100, 100};    // rectangle size in local units
     Vec2 pivot{0.5f, 0.5f};  // where the local origin sits inside the rectangle
 
-    // Every object is anchored at its parent's origin, so the anchored position is the local xy.
-    Vec2 anchoredPosition() const { return {localPosition.x, localPosition.y}; }
-    void SetAnchoredPosition(Vec2 p) {
-        localPosition.x = p.x;
-        localPosition.y = p.y;
-    }
+    // The point of the parent's rectangle that the anchored position is measured from
+    // (0,0 bottom-left .. 1,1 top-right); the default is the parent's centre.
+    Vec2 anchor{0.5f, 0.5f};
+    Vec2 anchoredPosition() const;
+    void SetAnchoredPosition(Vec2 p);
 
     Vec3 position() const;  // world
     void SetPosition(Vec3 world);
