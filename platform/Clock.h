@@ -14,7 +14,7 @@ struct LocalDate {
 
 // UTC now and local calendar dates (the process time zone). Scripted runs and tests fix it.
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual double NowUtcSeconds() const = 0;  // seconds since 1970-01-01 UTC
     // Seconds as stored by the game: truncated toward zero to 32 bits.
@@ -23,26 +23,29 @@ public:
     LocalDate Today() const { return LocalDateOf(NowUtcSeconds()); }
     // Days from 1970-01-01 to the local date (can be negative).
     static int64_t DayNumber(const LocalDate& date);
+    // The civil date of a day number; the inverse of DayNumber.
+    static LocalDate DateOfDayNumber(int64_t dayNumber);
     // "MMM. dd, yyyy" in the invariant culture, e.g. "Feb. 20, 2021".
     static std::string FormatMonthDayYear(const LocalDate& date);
-    // Parses an ISO 8601 UTC moment ("2024-03-05T10:00:00Z", seconds optional).
+    // Parses an ISO 8601 moment ("2024-03-05T10:00:00Z"; seconds optional, fractions allowed,
+    // "Z" or a "+hh:mm" offset). Anything else, or a field out of range, gives nullopt.
     static std::optional<double> ParseIsoUtc(const std::string& text);
 };
 
 class SystemClock : public Clock {
-public:
+  public:
     double NowUtcSeconds() const override;
 };
 
 // Starts at a fixed moment and moves only when told (the frame loop advances it in scripts).
 class FixedClock : public Clock {
-public:
+  public:
     explicit FixedClock(double utcSeconds) : now_(utcSeconds) {}
     double NowUtcSeconds() const override { return now_; }
     void Set(double utcSeconds) { now_ = utcSeconds; }
     void Advance(double seconds) { now_ += seconds; }
 
-private:
+  private:
     double now_;
 };
 

@@ -16,7 +16,7 @@ namespace quorvel {
 // (key, type, value); every row is read into memory on open, and every write goes straight
 // through to the database (WAL, synchronous=NORMAL), so a finished write survives a kill.
 class KeyValueStore {
-public:
+  public:
     using Value = std::variant<int32_t, float, std::string>;
 
     // Opens or creates the store file. A damaged or foreign file is moved aside as
@@ -45,8 +45,12 @@ public:
     // Set when Open had to move a damaged file aside.
     const std::string& movedAsidePath() const { return movedAside_; }
 
-private:
+  private:
+    enum class AttachResult;
+
     KeyValueStore() = default;
+    AttachResult Attach();
+    void Detach();
     void Write(const std::string& key, const Value& value);
 
     std::map<std::string, Value> values_;

@@ -1,0 +1,10 @@
+#include "platform/Platform.h"
+
+namespace quorvel {
+
+Platform& Platform::Get() {
+    static Platform platform;
+    return platform;
+}
+
+}  // namespace quorvel
