@@ -53,10 +53,16 @@ std::string Settings::Get(const std::string& key, const std::string& defaultValu
     return found != table.end() ? found->second : defaultValue;
 }
 
-bool Settings::Has(const std::string& key) { return Table().contains(key); }
+bool Settings::Has(const std::string& key) {
+    return Table().contains(key);
+}
 
-void Settings::Set(const std::string& key, const std::string& value) { Table()[key] = value; }
+void Settings::Set(const std::string& key, const std::string& value) {
+    Table()[key] = value;
+}
 
-void Settings::Clear() { Table().clear(); }
+void Settings::Clear() {
+    Table().clear();
+}
 
 }  // namespace quorvel

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/services/ServiceEvent.h"
+
+namespace quorvel {
+
+// The one place game code reports analytics from: one operation per kind of event, each sent
+// to the outside service that takes it. Holds no state of its own.
+class AnalyticsKit {
+  public:
+    static AnalyticsKit& i();
+
+    void LevelStart(int level, int attemptNum, const std::string& levelSet);
+    // numSteps is accepted for the callers' sake and not reported.
+    void LevelComplete(int level, int attemptNum, const std::string& levelSet, int numSteps);
+    // levelSet is not reported. Also counts the hints used on this install and sends the
+    // attribution event once, when the count reaches 2.
+    void HintUsed(int level, const std::string& levelSet,
+                  const std::optional<std::string>& hintType = std::nullopt);
+    void SpendCoins(int num, const std::string& placement, const std::string& placementId);
+    void CustomEvent(const std::string& eventName, const AnalyticsFields& eventData);
+
+    AnalyticsKit(const AnalyticsKit&) = delete;
+    AnalyticsKit& operator=(const AnalyticsKit&) = delete;
+
+  private:
+    AnalyticsKit() = default;
+};
+
+}  // namespace quorvel
