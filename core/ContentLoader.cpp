@@ -1,0 +1,667 @@
+#include "core/ContentLoader.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+
+#include "core/LevelSet.h"
+
+namespace quorvel {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+// Thrown inside the loader only; LoadCatalogue turns it into the result's message.
+class ContentError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Advance widths of ASCII 32..126 in thousandths of an em, from Montserrat Regular and Bold.
+// The thin and light faces are a little narrower than Regular, so Regular bounds them safely.
+constexpr std::array<short, 95> kRegularAdvance{
+    262,  260, 373, 696, 615, 829, 669, 202,  329, 329, 386, 575, 212, 382,  212, 335,  //
+    662,  361, 568, 564, 661, 566, 609, 589,  638, 609, 212, 212, 575, 575,  575, 567,  //
+    1033, 717, 754, 719, 826, 669, 633, 773,  813, 302, 501, 711, 589, 955,  813, 839,  //
+    718,  839, 723, 615, 574, 792, 698, 1111, 656, 635, 651, 318, 335, 318,  576, 500,  //
+    600,  590, 678, 563, 678, 604, 339, 685,  676, 269, 274, 601, 269, 1061, 676, 627,  //
+    678,  678, 401, 488, 406, 672, 542, 879,  534, 542, 511, 334, 294, 334,  575};
+constexpr std::array<short, 95> kBoldAdvance{
+    283,  289, 437, 720, 638, 877, 728, 230,  357, 358, 434, 599, 262, 386,  262, 392,  //
+    679,  392, 590, 592, 689, 595, 637, 620,  660, 637, 262, 262, 599, 599,  599, 589,  //
+    1035, 766, 765, 733, 826, 671, 639, 771,  808, 328, 541, 740, 604, 955,  808, 844,  //
+    732,  844, 735, 638, 618, 788, 746, 1163, 714, 676, 671, 368, 392, 368,  600, 500,  //
+    600,  617, 690, 591, 692, 631, 387, 700,  691, 301, 307, 660, 301, 1049, 691, 655,  //
+    690,  690, 431, 531, 435, 687, 598, 937,  595, 598, 543, 391, 309, 391,  599};
+constexpr float kLineHeight = 1.219f;   // Montserrat ascent + descent, in ems
+constexpr float kEmojiAdvance = 1.25f;  // Noto Color Emoji, in ems
+constexpr float kEmojiHeight = 1.18f;
+constexpr float kOtherAdvance = 0.75f;  // accented letters and the like
+
+constexpr const char* kFaces[] = {"regular", "thin", "bold", "light"};
+constexpr const char* kAlignNames[] = {"TopLeft",    "TopCenter",    "TopRight",
+                                       "MiddleLeft", "MiddleCenter", "MiddleRight",
+                                       "BottomLeft", "BottomCenter", "BottomRight"};
+constexpr const char* kFixedCharacters = "'-,?!.&0123456789";
+constexpr const char* kAllowedDescription = "A-Z, space and ' - , ? ! . & 0-9";
+
+// Decodes one UTF-8 sequence at i (the parser has already checked the encoding).
+char32_t NextCodePoint(const std::string& s, size_t& i) {
+    auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    unsigned char b = byte(i);
+    int extra = b < 0x80 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
+    char32_t cp = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
+    ++i;
+    for (int k = 0; k < extra && i < s.size(); ++k, ++i) cp = (cp << 6) | (byte(i) & 0x3F);
+    return cp;
+}
+
+std::string Describe(char32_t cp) {
+    if (cp >= 0x21 && cp < 0x7F) return std::string("'") + static_cast<char>(cp) + "'";
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(cp));
+    return buffer;
+}
+
+// Joiners, variation selectors and skin-tone modifiers take no room of their own.
+bool IsZeroWidth(char32_t cp) {
+    return cp == 0x200D || (cp >= 0xFE00 && cp <= 0xFE0F) || (cp >= 0x1F3FB && cp <= 0x1F3FF) ||
+           (cp >= 0xE0020 && cp <= 0xE007F);
+}
+
+std::string Quote(const std::string& s) {
+    return "\"" + s + "\"";
+}
+
+std::string Join(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const auto& line : lines) out += (out.empty() ? "" : " ") + line;
+    return out;
+}
+
+std::string Index(const std::string& base, const char* field, size_t i) {
+    return base + (base.empty() ? "" : ".") + field + "[" + std::to_string(i) + "]";
+}
+
+// Parses a file and refuses an object that names the same field twice, which the JSON library
+// would otherwise resolve silently by keeping the last one.
+json ParseStrict(const std::string& text, const std::string& file) {
+    struct Frame {
+        bool isArray = false;
+        size_t index = 0;
+        std::string key;
+        std::set<std::string> keys;
+    };
+    std::vector<Frame> stack;
+    auto path = [&] {
+        std::string p;
+        for (size_t i = 0; i < stack.size(); ++i) {
+            if (i + 1 == stack.size() && !stack[i].isArray) break;  // the object being read
+            if (stack[i].isArray)
+                p += "[" + std::to_string(stack[i].index) + "]";
+            else
+                p += (p.empty() ? "" : ".") + stack[i].key;
+        }
+        return p;
+    };
+    auto elementDone = [&] {
+        if (!stack.empty() && stack.back().isArray) ++stack.back().index;
+    };
+    json::parser_callback_t callback = [&](int, json::parse_event_t event, json& parsed) {
+        switch (event) {
+            case json::parse_event_t::object_start:
+                stack.push_back({});
+                break;
+            case json::parse_event_t::array_start:
+                stack.push_back({true});
+                break;
+            case json::parse_event_t::object_end:
+            case json::parse_event_t::array_end:
+                stack.pop_back();
+                elementDone();
+                break;
+            case json::parse_event_t::key: {
+                Frame& frame = stack.back();
+                frame.key = parsed.get<std::string>();
+                if (!frame.keys.insert(frame.key).second) {
+                    std::string where = path();
+                    throw ContentError(file + ": " + (where.empty() ? "" : where + ": ") +
+                                       "field " + Quote(frame.key) + " appears twice");
+                }
+                break;
+            }
+            case json::parse_event_t::value:
+                elementDone();
+                break;
+        }
+        return true;
+    };
+    try {
+        return json::parse(text, callback);
+    } catch (const json::parse_error& e) {
+        std::string what = e.what();
+        // Keep "parse error at line L, column C: ..." and drop the library's exception tag.
+        if (auto pos = what.find("] "); what.starts_with("[json.exception") && pos != what.npos)
+            what = what.substr(pos + 2);
+        throw ContentError(file + ": not valid JSON: " + what);
+    }
+}
+
+class SetFileReader {
+  public:
+    SetFileReader(std::string file, std::string assetsDir)
+        : file_(std::move(file)), assetsDir_(std::move(assetsDir)) {}
+
+    SetContent Read(const json& root) {
+        RequireObject(root, "");
+        CheckKeys(root, "", {"set", "packs", "bonus"});
+        SetContent set;
+        set.file = file_;
+        std::string setName = String(root, "set", "");
+        auto name = LevelSetNameFromString(setName);
+        if (!name) Fail("set", "unknown level set " + Quote(setName));
+        set.name = *name;
+        const bool daily = set.name == LevelSetName::DailyPuzzles;
+
+        const json& packs = NonEmptyArray(root, "packs", "");
+        for (size_t p = 0; p < packs.size(); ++p) {
+            set.packs.push_back(ReadPack(packs[p], Index("", "packs", p), daily));
+        }
+        CheckPackSizes(set, daily);
+
+        if (root.contains("bonus")) {
+            const json& bonus = Array(root, "bonus", "");
+            if (daily && !bonus.empty()) Fail("bonus", "the daily puzzles have no bonus levels");
+            ReadBonusLevels(bonus, set);
+        }
+        CheckAnswersUnique(set);
+        return set;
+    }
+
+  private:
+    [[noreturn]] void Fail(const std::string& where, const std::string& what) const {
+        throw ContentError(file_ + ": " + (where.empty() ? "" : where + ": ") + what);
+    }
+
+    void RequireObject(const json& j, const std::string& where) const {
+        if (!j.is_object()) Fail(where, "must be an object");
+    }
+
+    void CheckKeys(const json& j, const std::string& where,
+                   std::initializer_list<std::string_view> allowed) const {
+        for (const auto& item : j.items()) {
+            if (std::find(allowed.begin(), allowed.end(), item.key()) == allowed.end())
+                Fail(where, "unknown field " + Quote(item.key()));
+        }
+    }
+
+    const json& Require(const json& j, const char* key, const std::string& where) const {
+        auto it = j.find(key);
+        if (it == j.end()) Fail(where, std::string("missing field ") + Quote(key));
+        return *it;
+    }
+
+    std::string String(const json& j, const char* key, const std::string& where) const {
+        const json& v = Require(j, key, where);
+        if (!v.is_string()) Fail(where, Quote(key) + " must be a string");
+        return v.get<std::string>();
+    }
+
+    std::string NonEmptyString(const json& j, const char* key, const std::string& where) const {
+        std::string s = String(j, key, where);
+        if (s.empty()) Fail(where, Quote(key) + " must not be empty");
+        return s;
+    }
+
+    int Int(const json& j, const char* key, const std::string& where, int min, int max) const {
+        const json& v = Require(j, key, where);
+        if (!v.is_number_integer()) Fail(where, Quote(key) + " must be a whole number");
+        if ((v.is_number_unsigned() && v.get<uint64_t>() > static_cast<uint64_t>(max)) ||
+            (!v.is_number_unsigned() && (v.get<int64_t>() < min || v.get<int64_t>() > max)))
+            Fail(where, Quote(key) + " must be between " + std::to_string(min) + " and " +
+                            std::to_string(max));
+        return static_cast<int>(v.get<int64_t>());
+    }
+
+    float Number(const json& v, const std::string& what, const std::string& where) const {
+        if (!v.is_number()) Fail(where, what + " must be a number");
+        double d = v.get<double>();
+        if (!std::isfinite(d) || std::fabs(d) > 1e6) Fail(where, what + " is out of range");
+        return static_cast<float>(d);
+    }
+
+    Vec2 Pair(const json& j, const char* key, const std::string& where) const {
+        const json& v = Require(j, key, where);
+        if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
+            Fail(where, Quote(key) + " must be an array of two numbers");
+        return {Number(v[0], Quote(key), where), Number(v[1], Quote(key), where)};
+    }
+
+    const json& Array(const json& j, const char* key, const std::string& where) const {
+        const json& v = Require(j, key, where);
+        if (!v.is_array()) Fail(where, Quote(key) + " must be an array");
+        return v;
+    }
+
+    const json& NonEmptyArray(const json& j, const char* key, const std::string& where) const {
+        const json& v = Array(j, key, where);
+        if (v.empty()) Fail(where, Quote(key) + " must not be empty");
+        return v;
+    }
+
+    PackContent ReadPack(const json& j, const std::string& where, bool daily) const {
+        RequireObject(j, where);
+        CheckKeys(j, where, {"id", "name", "style", "coinPrice", "trophyPrice", "levels"});
+        PackContent pack;
+        pack.id = NonEmptyString(j, "id", where);
+        // The id becomes part of a persistent key, and keys are lower snake case.
+        if (!std::all_of(pack.id.begin(), pack.id.end(), [](char c) {
+                return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+            }))
+            Fail(where, "pack id " + Quote(pack.id) + " may hold only a-z, 0-9 and _");
+        pack.name = NonEmptyString(j, "name", where);
+        std::string style = String(j, "style", where);
+        auto parsed = LevelPackStyleFromString(style);
+        if (!parsed) Fail(where, "unknown pack style " + Quote(style));
+        pack.style = *parsed;
+        if (j.contains("coinPrice")) pack.coinPrice = Int(j, "coinPrice", where, 0, 1000000000);
+        if (j.contains("trophyPrice"))
+            pack.trophyPrice = Int(j, "trophyPrice", where, 0, 1000000000);
+        const json& levels = NonEmptyArray(j, "levels", where);
+        for (size_t l = 0; l < levels.size(); ++l) {
+            // Difficulty 3 is for bonus levels and 4 for the daily puzzles; the game pays and
+            // tags a level by it.
+            pack.levels.push_back(daily ? ReadLevel(levels[l], Index(where, "levels", l), 4, 4)
+                                        : ReadLevel(levels[l], Index(where, "levels", l), 0, 2));
+        }
+        return pack;
+    }
+
+    LevelContent ReadLevel(const json& j, const std::string& where, int minDifficulty,
+                           int maxDifficulty) const {
+        RequireObject(j, where);
+        CheckKeys(j, where, {"answer", "difficulty", "category", "picture"});
+        LevelContent level;
+        level.puzzleLines = ReadAnswer(j, where);
+        level.difficulty = Int(j, "difficulty", where, 0, 4);
+        if (level.difficulty < minDifficulty || level.difficulty > maxDifficulty)
+            Fail(where,
+                 "difficulty " + std::to_string(level.difficulty) + " is not allowed here (" +
+                     (minDifficulty == maxDifficulty ? "must be " + std::to_string(minDifficulty)
+                                                     : "must be " + std::to_string(minDifficulty) +
+                                                           " to " + std::to_string(maxDifficulty)) +
+                     ")");
+        level.category = NonEmptyString(j, "category", where);
+        const json& picture = NonEmptyArray(j, "picture", where);
+        for (size_t i = 0; i < picture.size(); ++i)
+            level.picture.push_back(ReadPart(picture[i], Index(where, "picture", i)));
+        return level;
+    }
+
+    std::vector<std::string> ReadAnswer(const json& j, const std::string& where) const {
+        const json& answer = NonEmptyArray(j, "answer", where);
+        if (answer.size() > ContentLoader::MAX_ANSWER_LINES)
+            Fail(where, "answer has " + std::to_string(answer.size()) + " lines, at most " +
+                            std::to_string(ContentLoader::MAX_ANSWER_LINES));
+        std::vector<std::string> lines;
+        for (size_t i = 0; i < answer.size(); ++i) {
+            std::string line = "answer line " + std::to_string(i + 1);
+            if (!answer[i].is_string()) Fail(where, line + " must be a string");
+            const std::string text = answer[i].get<std::string>();
+            int letters = 0, spaces = 0, fixed = 0;
+            for (size_t k = 0; k < text.size();) {
+                char32_t cp = NextCodePoint(text, k);
+                if (cp >= 'A' && cp <= 'Z')
+                    ++letters;
+                else if (cp == ' ')
+                    ++spaces;
+                else if (cp < 0x80 && cp != 0 &&
+                         std::string_view(kFixedCharacters).find(static_cast<char>(cp)) !=
+                             std::string_view::npos)
+                    ++fixed;
+                else
+                    Fail(where, line + " has a character outside " + kAllowedDescription + ": " +
+                                    Describe(cp));
+            }
+            if (letters == 0) Fail(where, line + " has no letter");
+            if (text.front() == ' ' || text.back() == ' ' || text.find("  ") != text.npos)
+                Fail(where, line + " must have single spaces between words, none at the ends");
+            float width = ContentLoader::SLOT_PITCH * (letters + spaces) +
+                          ContentLoader::FIXED_SLOT_PITCH * fixed;
+            if (width > ContentLoader::MAX_LINE_WIDTH) {
+                char buffer[160];
+                std::snprintf(buffer, sizeof buffer,
+                              " is too long: %.0f units of slots, at most %.0f (about 14 letters)",
+                              width, ContentLoader::MAX_LINE_WIDTH);
+                Fail(where, line + buffer);
+            }
+            lines.push_back(text);
+        }
+        return lines;
+    }
+
+    Color ReadColor(const json& j, const std::string& where) const {
+        std::string text = String(j, "color", where);
+        auto hex = [](char c) {
+            if (c >= '0' && c <= '9') return c - '0';
+            if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+            if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+            return -1;
+        };
+        bool ok = (text.size() == 7 || text.size() == 9) && text[0] == '#' &&
+                  std::all_of(text.begin() + 1, text.end(), [&](char c) { return hex(c) >= 0; });
+        if (!ok) Fail(where, "color " + Quote(text) + " must be #RRGGBB or #RRGGBBAA");
+        auto byteAt = [&](size_t i) { return hex(text[i]) * 16 + hex(text[i + 1]); };
+        float alpha = text.size() == 9 ? byteAt(7) / 255.0f : 1.0f;
+        return Color::Rgb255(byteAt(1), byteAt(3), byteAt(5), alpha);
+    }
+
+    void CheckImagePath(const std::string& path, const std::string& where) const {
+        fs::path relative(path);
+        bool escapes = relative.is_absolute() || path.find('\\') != path.npos ||
+                       std::any_of(relative.begin(), relative.end(),
+                                   [](const fs::path& part) { return part == ".."; });
+        if (escapes) Fail(where, "image " + Quote(path) + " must be a path inside assets/");
+        if (!path.ends_with(".svg") && !path.ends_with(".png"))
+            Fail(where, "image " + Quote(path) + " must be an .svg or .png file");
+        std::error_code ec;
+        if (!fs::is_regular_file(fs::path(assetsDir_) / relative, ec))
+            Fail(where, "image " + Quote(path) + " does not exist under " + assetsDir_);
+    }
+
+    PicturePart ReadPart(const json& j, const std::string& where) const {
+        RequireObject(j, where);
+        int kinds = j.contains("text") + j.contains("image") + j.contains("emoji");
+        if (kinds != 1) Fail(where, "a part needs exactly one of \"text\", \"image\" or \"emoji\"");
+        PicturePart part;
+        if (j.contains("text")) {
+            CheckKeys(
+                j, where,
+                {"text", "face", "size", "color", "pos", "rotation", "scale", "rect", "align"});
+            part.kind = PicturePartKind::Text;
+            part.value = NonEmptyString(j, "text", where);
+            part.fontSize = ContentLoader::DEFAULT_TEXT_SIZE;
+        } else if (j.contains("image")) {
+            CheckKeys(j, where, {"image", "pos", "rotation", "scale", "rect", "color"});
+            part.kind = PicturePartKind::Image;
+            part.value = NonEmptyString(j, "image", where);
+            part.color = Color::White();
+            CheckImagePath(part.value, where);
+        } else {
+            CheckKeys(j, where,
+                      {"emoji", "size", "color", "pos", "rotation", "scale", "rect", "align"});
+            part.kind = PicturePartKind::Emoji;
+            part.value = NonEmptyString(j, "emoji", where);
+            part.fontSize = ContentLoader::DEFAULT_EMOJI_SIZE;
+            part.color = Color::White();  // no tint: the emoji keep their own colours
+        }
+        if (j.contains("face")) {
+            part.face = String(j, "face", where);
+            if (std::find(std::begin(kFaces), std::end(kFaces), part.face) == std::end(kFaces))
+                Fail(where, "unknown face " + Quote(part.face) + " (regular, thin, bold or light)");
+        }
+        if (j.contains("size")) {
+            part.fontSize = Number(j["size"], "\"size\"", where);
+            if (part.fontSize <= 0 || part.fontSize > 1000)
+                Fail(where, "\"size\" must be above 0 and at most 1000");
+        }
+        if (j.contains("color")) part.color = ReadColor(j, where);
+        if (j.contains("pos")) part.position = Pair(j, "pos", where);
+        if (j.contains("rotation")) part.rotation = Number(j["rotation"], "\"rotation\"", where);
+        if (j.contains("scale")) {
+            part.scale = Pair(j, "scale", where);
+            if (part.scale.x == 0 || part.scale.y == 0) Fail(where, "\"scale\" must not be 0");
+        }
+        if (j.contains("align")) {
+            std::string align = String(j, "align", where);
+            auto it = std::find(std::begin(kAlignNames), std::end(kAlignNames), align);
+            if (it == std::end(kAlignNames)) Fail(where, "unknown alignment " + Quote(align));
+            part.alignment = static_cast<TextAlign>(it - std::begin(kAlignNames));
+        }
+        if (j.contains("rect")) {
+            part.rect = Pair(j, "rect", where);
+            if (part.rect.x <= 0 || part.rect.y <= 0)
+                Fail(where, "\"rect\" must have a positive width and height");
+        } else if (part.kind == PicturePartKind::Image) {
+            part.rect = {ContentLoader::DEFAULT_IMAGE_SIZE, ContentLoader::DEFAULT_IMAGE_SIZE};
+        } else {
+            part.rect = ContentLoader::EstimateTextSize(part.value, part.face, part.fontSize);
+        }
+
+        PartExtent e = ContentLoader::MeasurePart(part);
+        constexpr float hw = kPuzzleAreaWidth / 2, hh = kPuzzleAreaHeight / 2, slack = 0.5f;
+        if (e.minX < -hw - slack || e.maxX > hw + slack || e.minY < -hh - slack ||
+            e.maxY > hh + slack) {
+            char buffer[200];
+            std::snprintf(buffer, sizeof buffer,
+                          " lies outside the puzzle area: it covers x %.0f to %.0f, y %.0f to "
+                          "%.0f; the area is x -%.0f to %.0f, y -%.0f to %.0f",
+                          e.minX, e.maxX, e.minY, e.maxY, hw, hw, hh, hh);
+            const char* kind = part.kind == PicturePartKind::Text    ? "text "
+                               : part.kind == PicturePartKind::Image ? "image "
+                                                                     : "emoji ";
+            Fail(where, kind + Quote(part.value) + buffer);
+        }
+        return part;
+    }
+
+    static bool IsComingSoon(const PackContent& pack) {
+        if (pack.levels.size() != 1) return false;
+        const LevelContent& level = pack.levels[0];
+        return level.puzzleLines == std::vector<std::string>{ContentLoader::COMING_SOON} &&
+               level.category == "phrase" &&
+               std::any_of(level.picture.begin(), level.picture.end(), [](const PicturePart& p) {
+                   return p.kind == PicturePartKind::Text && p.value == ContentLoader::COMING_SOON;
+               });
+    }
+
+    void CheckPackSizes(const SetContent& set, bool daily) const {
+        size_t last = set.packs.size() - 1;
+        for (size_t p = 0; p < set.packs.size(); ++p) {
+            if (!daily && p == last) continue;
+            size_t n = set.packs[p].levels.size();
+            if (n != static_cast<size_t>(LevelSet::LEVELS_PER_PACK))
+                Fail(Index("", "packs", p),
+                     "has " + std::to_string(n) + " levels; " +
+                         (daily ? "every daily pack holds nine"
+                                : "every pack but the last (coming soon) one holds nine"));
+        }
+        if (!daily && !IsComingSoon(set.packs[last]))
+            Fail(Index("", "packs", last),
+                 "the last pack must be the one-level \"coming soon\" pack: answer \"COMING "
+                 "SOON\", category \"phrase\" and a text part \"COMING SOON\"");
+    }
+
+    void ReadBonusLevels(const json& bonus, SetContent& set) const {
+        // Only the first packs, as many as there are bonus levels, show a bonus circle, so the
+        // bonus levels must belong to packs 0, 1, 2... without a gap.
+        const size_t playablePacks = set.packs.size() - 1;
+        std::map<size_t, LevelContent> byPack;
+        for (size_t b = 0; b < bonus.size(); ++b) {
+            std::string where = Index("", "bonus", b);
+            RequireObject(bonus[b], where);
+            CheckKeys(bonus[b], where, {"pack", "level"});
+            int pack = Int(bonus[b], "pack", where, 0, 1000000);
+            if (static_cast<size_t>(pack) >= playablePacks)
+                Fail(where, "pack " + std::to_string(pack) + " is out of range (the set has " +
+                                std::to_string(playablePacks) +
+                                " playable packs; the coming soon pack has no bonus)");
+            if (byPack.count(pack))
+                Fail(where, "pack " + std::to_string(pack) + " already has a bonus level");
+            const json& level = Require(bonus[b], "level", where);
+            byPack.emplace(pack, ReadLevel(level, where + ".level", 3, 3));
+        }
+        size_t expected = 0;
+        for (auto& [pack, level] : byPack) {
+            if (pack != expected)
+                Fail("bonus", "pack " + std::to_string(expected) +
+                                  " has no bonus level but a later pack has; bonus levels go to "
+                                  "the first packs without a gap");
+            set.bonusLevels.push_back(std::move(level));
+            ++expected;
+        }
+    }
+
+    void CheckAnswersUnique(const SetContent& set) const {
+        std::map<std::string, std::string> seen;  // answer -> where
+        auto check = [&](const LevelContent& level, const std::string& where) {
+            std::string answer = Join(level.puzzleLines);
+            auto [it, fresh] = seen.emplace(answer, where);
+            if (!fresh) Fail(where, "answer " + Quote(answer) + " repeats " + it->second);
+        };
+        for (size_t p = 0; p < set.packs.size(); ++p)
+            for (size_t l = 0; l < set.packs[p].levels.size(); ++l)
+                check(set.packs[p].levels[l], Index(Index("", "packs", p), "levels", l));
+        for (size_t b = 0; b < set.bonusLevels.size(); ++b)
+            check(set.bonusLevels[b], "bonus for pack " + std::to_string(b));
+    }
+
+    std::string file_;
+    std::string assetsDir_;
+};
+
+}  // namespace
+
+Vec2 ContentLoader::EstimateTextSize(const std::string& text, const std::string& face,
+                                     float fontSize) {
+    const auto& advance = face == "bold" ? kBoldAdvance : kRegularAdvance;
+    float widest = 0, width = 0;
+    int lines = 1;
+    bool anyEmoji = false;
+    for (size_t i = 0; i < text.size();) {
+        char32_t cp = NextCodePoint(text, i);
+        if (cp == '\n') {
+            widest = std::max(widest, width);
+            width = 0;
+            ++lines;
+            continue;
+        }
+        if (cp >= 32 && cp < 127)
+            width += advance[cp - 32] / 1000.0f;
+        else if (IsZeroWidth(cp))
+            continue;
+        else if (cp >= 0x2000) {
+            width += kEmojiAdvance;
+            anyEmoji = true;
+        } else
+            width += kOtherAdvance;
+    }
+    widest = std::max(widest, width);
+    float lineHeight = anyEmoji ? std::max(kLineHeight, kEmojiHeight) : kLineHeight;
+    return {widest * fontSize, lines * lineHeight * fontSize};
+}
+
+PartExtent ContentLoader::MeasurePart(const PicturePart& part) {
+    const float w = part.rect.x, h = part.rect.y;
+    float left = -w / 2, right = w / 2, bottom = -h / 2, top = h / 2;
+    if (part.kind != PicturePartKind::Image) {
+        // A label draws its text where its alignment puts it and may overflow the rectangle.
+        Vec2 t = EstimateTextSize(part.value, part.face, part.fontSize);
+        int column = static_cast<int>(part.alignment) % 3,
+            row = static_cast<int>(part.alignment) / 3;
+        left = column == 0 ? -w / 2 : column == 1 ? -t.x / 2 : w / 2 - t.x;
+        right = left + t.x;
+        top = row == 0 ? h / 2 : row == 1 ? t.y / 2 : -h / 2 + t.y;
+        bottom = top - t.y;
+    }
+    const float radians = part.rotation * 3.14159265358979f / 180.0f;
+    const float c = std::cos(radians), s = std::sin(radians);
+    PartExtent e{1e9f, -1e9f, 1e9f, -1e9f};
+    for (float x : {left, right}) {
+        for (float y : {bottom, top}) {
+            float sx = x * part.scale.x, sy = y * part.scale.y;
+            float wx = part.position.x + sx * c - sy * s;
+            float wy = part.position.y + sx * s + sy * c;
+            e.minX = std::min(e.minX, wx);
+            e.maxX = std::max(e.maxX, wx);
+            e.minY = std::min(e.minY, wy);
+            e.maxY = std::max(e.maxY, wy);
+        }
+    }
+    return e;
+}
+
+SetLoadResult ContentLoader::LoadSetFile(const std::string& path, const std::string& assetsDir) {
+    SetLoadResult result;
+    try {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) throw ContentError(path + ": cannot be read");
+        std::ostringstream text;
+        text << in.rdbuf();
+        json root = ParseStrict(text.str(), path);
+        result.set = SetFileReader(path, assetsDir).Read(root);
+    } catch (const ContentError& e) {
+        result.error = e.what();
+    }
+    return result;
+}
+
+CatalogueLoadResult ContentLoader::LoadCatalogue(const std::string& contentDir,
+                                                 const std::string& assetsDir) {
+    CatalogueLoadResult result;
+    const fs::path folder = fs::path(contentDir) / "levels";
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) {
+        result.error = folder.string() + ": no such folder";
+        return result;
+    }
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(folder, ec))
+        if (entry.path().extension() == ".json") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+
+    std::vector<std::optional<SetContent>> sets(kNumLevelSetNames);
+    std::map<std::string, std::string> packIds;  // id -> where it was first used
+    for (const fs::path& file : files) {
+        SetLoadResult loaded = LoadSetFile(file.string(), assetsDir);
+        if (!loaded.ok()) {
+            result.error = loaded.error;
+            return result;
+        }
+        SetContent& set = *loaded.set;
+        auto& slot = sets[static_cast<size_t>(set.name)];
+        if (slot) {
+            result.error = set.file + ": set: " + Quote(LevelSetNameString(set.name)) +
+                           " is already defined in " + slot->file;
+            return result;
+        }
+        // Unlock keys are not per set, so a pack id must be unique across the whole catalogue.
+        for (size_t p = 0; p < set.packs.size(); ++p) {
+            std::string where = set.file + " " + Index("", "packs", p);
+            auto [it, fresh] = packIds.emplace(set.packs[p].id, where);
+            if (!fresh) {
+                result.error = set.file + ": " + Index("", "packs", p) + ": pack id " +
+                               Quote(set.packs[p].id) + " is already used by " + it->second;
+                return result;
+            }
+        }
+        slot = std::move(set);
+    }
+
+    Catalogue catalogue;
+    for (int i = 0; i < kNumLevelSetNames; ++i) {
+        if (!sets[i]) {
+            result.error = folder.string() + ": no file defines the level set " +
+                           Quote(LevelSetNameString(static_cast<LevelSetName>(i)));
+            return result;
+        }
+        catalogue.sets.push_back(std::move(*sets[i]));
+    }
+    for (const PackContent& pack : catalogue.set(LevelSetName::DailyPuzzles).packs)
+        catalogue.dailyLevels.insert(catalogue.dailyLevels.end(), pack.levels.begin(),
+                                     pack.levels.end());
+    result.catalogue = std::move(catalogue);
+    return result;
+}
+
+}  // namespace quorvel
