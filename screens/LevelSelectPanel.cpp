@@ -1,0 +1,51 @@
+#include "screens/LevelSelectPanel.h"
+
+#include "core/GameController.h"
+#include "presentation/SoundManager.h"
+#include "presentation/TransformExtension.h"
+
+namespace quorvel {
+
+void LevelSelectPanel::Start() {
+    if (playButton) playButton->onClick.Add([this] { PlayButtonPressed(); });
+}
+
+void LevelSelectPanel::Refresh() {
+    if (!gameController || !gameController->curLevelSet) return;
+    const LevelSet& set = *gameController->curLevelSet;
+    int playable = static_cast<int>(set.levelObjects.size()) - 1;
+    bool finished = set.levelNum > playable;
+    if (levelSetTitle) levelSetTitle->text = set.GetLevelSetTitle();
+    if (packText) {
+        int pack = (set.levelNum - 1) / LevelSet::LEVELS_PER_PACK;
+        packText->text = finished ? "More levels are coming soon"
+                                  : "Pack " + std::to_string(pack + 1) + " - level " +
+                                        std::to_string((set.levelNum - 1) % 9 + 1) + " of 9";
+    }
+    if (playButtonText)
+        playButtonText->text = finished ? "COMING SOON" : "PLAY LEVEL " + std::to_string(set.levelNum);
+    if (playButton) playButton->interactable = !finished;
+}
+
+void LevelSelectPanel::ShowLevelSelectPanel() {
+    Refresh();
+    Vec3 to = transform().localPosition;
+    to.x = 0;
+    MoveLocalPosTo(transform(), to, 0.64f, 0, AnimationTiming::EaseOut);
+}
+
+void LevelSelectPanel::StartPackCompleteCelebration() {
+    if (packText) packText->text = "PACK COMPLETE!";
+}
+
+void LevelSelectPanel::PlayButtonPressed() {
+    if (!gameController) return;
+    if (soundManager) soundManager->PlayButtonSoundWithHaptic();
+    gameController->curLevelType = LevelType::Normal;
+    Vec3 to = transform().localPosition;
+    to.x = -1081;
+    MoveLocalPosTo(transform(), to, 0.64f, 0, AnimationTiming::EaseOut);
+    gameController->ChangeGameState(GameState::LoadLevel);
+}
+
+}  // namespace quorvel

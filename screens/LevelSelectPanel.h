@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/ScreenInterfaces.h"
+#include "platform/Behaviour.h"
+#include "platform/Button.h"
+#include "platform/Label.h"
+
+namespace quorvel {
+
+class GameController;
+class SoundManager;
+
+// The level select. For now it names the set and the pack and plays the next level; the pack
+// cards, locks and replays come later.
+class LevelSelectPanel : public Behaviour, public ILevelSelectScreen {
+public:
+    GameController* gameController = nullptr;
+    SoundManager* soundManager = nullptr;
+    Label* levelSetTitle = nullptr;
+    Label* packText = nullptr;
+    Button* playButton = nullptr;
+    Label* playButtonText = nullptr;
+
+    void Start() override;
+    void ShowLevelSelectPanel() override;
+    void StartPackCompleteCelebration() override;
+    void PlayButtonPressed();
+
+private:
+    void Refresh();
+};
+
+}  // namespace quorvel
