@@ -10,8 +10,8 @@ namespace quorvel {
 
 // Base of every game component that takes part in the frame loop.
 //
-// Order within a frame: input events, then Start (once, before the first Update) and Update of
-// every active, enabled behaviour in ascending executionOrder and then hierarchy order, then the
+// Order within a frame: input events, then Start of every new behaviour, then Update of every
+// active, enabled behaviour, both in ascending executionOrder and then hierarchy order, then the
 // late updates (the tween engine), then timed sequences, then drawing. OnEnable and OnDisable run
 // when the object's activity in the hierarchy changes.
 class Behaviour : public Component {

@@ -35,15 +35,15 @@ void FrameLoop::Tick(float dt, const std::vector<InputEvent>& input, Display* di
     CollectBehaviours(root_, behaviours);
     std::stable_sort(behaviours.begin(), behaviours.end(),
                      [](Behaviour* a, Behaviour* b) { return a->executionOrder < b->executionOrder; });
+    // Every new behaviour starts before any behaviour updates, so Update can rely on the others.
     for (Behaviour* b : behaviours) {
-        if (!Runnable(b)) continue;
-        if (!b->started_) {
+        if (Runnable(b) && !b->started_) {
             b->started_ = true;
             b->Start();
-            if (!Runnable(b)) continue;
         }
-        b->Update();
     }
+    for (Behaviour* b : behaviours)
+        if (Runnable(b) && b->started_) b->Update();
     for (Behaviour* b : behaviours)
         if (Runnable(b) && b->started_) b->LateUpdate();
     for (Behaviour* b : behaviours)
