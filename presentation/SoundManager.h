@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+
+#include "platform/Behaviour.h"
+
+namespace quorvel {
+
+class AudioPlayer;
+
+// The five interface sounds, each played only while the player's sound setting is on.
+class SoundManager : public Behaviour {
+  public:
+    // Clip paths under assets/ (scene data; these are the shipped sounds).
+    std::string successSound = "sounds/success.wav";
+    std::string failureSound = "sounds/failure.wav";
+    std::string buttonPressSound = "sounds/button.wav";
+    std::string keyPressSound = "sounds/key.wav";
+    std::string collectCoinsSound = "sounds/coins.wav";
+
+    // One player per clip, so different sounds overlap; made at start on this object.
+    AudioPlayer* successAudioSource = nullptr;
+    AudioPlayer* failureAudioSource = nullptr;
+    AudioPlayer* buttonPressAudioSource = nullptr;
+    AudioPlayer* keyPressAudioSource = nullptr;
+    AudioPlayer* collectCoinsAudioSource = nullptr;
+
+    void Start() override;
+
+    void PlaySuccessSound();
+    void PlayFailureSound();
+    void PlayButtonPressSound();
+    void PlayKeyPressSound();
+    void PlayCollectCoinsSound();
+    // Every ordinary button: the selection haptic (under its own switch), then the sound.
+    void PlayButtonSoundWithHaptic();
+
+  private:
+    AudioPlayer* MakePlayer(const std::string& clip);
+    static void PlayIfSoundOn(AudioPlayer* player);
+};
+
+}  // namespace quorvel
