@@ -1,0 +1,62 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/GameScene.h"
+#include "app/Options.h"
+#include "core/LevelContent.h"
+#include "platform/Display.h"
+#include "platform/FrameLoop.h"
+
+namespace quorvel {
+
+class KeyValueStore;
+class Clock;
+class FixedClock;
+class Random;
+class AudioDevice;
+class Vibrator;
+class EventSink;
+
+// One run of the game: sets up the platform services, loads the content, builds the scene and
+// drives frames, from a window or from a script.
+class GameApp {
+public:
+    static constexpr float kFrameTime = 1.0f / 60.0f;
+
+    GameApp();
+    ~GameApp();
+
+    // Exit code: 0 ok, 1 set-up failed (data folder, content), 2 bad script.
+    int Run(const Options& options);
+
+    // Set up without running (tests and tools). False with `error`.
+    bool Setup(const Options& options, std::string& error);
+    // One fixed frame, the clock moved on with it.
+    void Frame(const std::vector<InputEvent>& input = {});
+    GameScene& scene() { return *scene_; }
+    const Catalogue& catalogue() const { return catalogue_; }
+    Display* display() { return display_.get(); }
+    KeyValueStore& store() { return *store_; }
+    FrameLoop& loop() { return *loop_; }
+
+private:
+    int RunWindow();
+
+    Options options_;
+    std::unique_ptr<KeyValueStore> store_;
+    std::unique_ptr<Clock> clock_;
+    FixedClock* fixedClock_ = nullptr;
+    std::unique_ptr<Random> random_;
+    std::unique_ptr<AudioDevice> audio_;
+    std::unique_ptr<Vibrator> vibrator_;
+    std::unique_ptr<EventSink> events_;
+    std::unique_ptr<Display> display_;
+    Catalogue catalogue_;
+    std::unique_ptr<GameScene> scene_;
+    std::unique_ptr<FrameLoop> loop_;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/LevelContent.h"
+#include "platform/SceneObject.h"
+
+namespace quorvel {
+
+class GameController;
+class InputPanel;
+class KeyboardObject;
+class HeaderPanel;
+class FooterPanel;
+class PuzzlePanel;
+class SoundManager;
+class MainMenuPanel;
+class LevelSelectPanel;
+
+// The composition root: builds the scene from the screen layout and the catalogue, then sets
+// every component's references in one place, by object name.
+struct GameScene {
+    std::shared_ptr<SceneObject> root;
+    SceneObject* canvas = nullptr;
+    GameController* controller = nullptr;
+    InputPanel* inputPanel = nullptr;
+    KeyboardObject* keyboard = nullptr;
+    HeaderPanel* header = nullptr;
+    FooterPanel* footer = nullptr;
+    PuzzlePanel* puzzle = nullptr;
+    SoundManager* sound = nullptr;
+    MainMenuPanel* mainMenu = nullptr;
+    LevelSelectPanel* levelSelect = nullptr;
+    // Screens and dialogs a script's "panels" reports when they are shown.
+    std::vector<SceneObject*> panels;
+
+    // Null with `error` naming the file or the missing object.
+    static std::unique_ptr<GameScene> Build(const Catalogue& catalogue, const std::string& contentDir,
+                                            std::string& error);
+    ~GameScene();
+};
+
+}  // namespace quorvel
