@@ -1,0 +1,46 @@
+#include "presentation/Helpers.h"
+
+#include <algorithm>
+
+#include "core/Constants.h"
+#include "platform/Display.h"
+#include "platform/Platform.h"
+
+namespace quorvel {
+
+namespace {
+
+SafeArea CurrentSafeArea() {
+    const Display* display = Platform::Get().display;
+    return display ? display->safeArea() : SafeArea{};
+}
+
+}  // namespace
+
+float Helpers::GetTopSafeArea() {
+    if (Constants::HARDCODE_TOP_SAFE_AREA) return kHardcodedTopSafeArea;
+    return CurrentSafeArea().top;
+}
+
+float Helpers::GetBottomSafeArea() {
+    if (Constants::HARDCODE_BOTTOM_SAFE_AREA) return kHardcodedBottomSafeArea;
+    return CurrentSafeArea().bottom;
+}
+
+bool Helpers::IsTablet() {
+    const Display* display = Platform::Get().display;
+    if (!display)
+        return IsTablet(static_cast<int>(CanvasView::kCanvasWidth),
+                        static_cast<int>(CanvasView::kCanvasHeight));
+    const CanvasView view = display->view();
+    return IsTablet(view.pixelWidth, view.pixelHeight);
+}
+
+bool Helpers::IsTablet(int pixelWidth, int pixelHeight) {
+    const int shorter = std::min(pixelWidth, pixelHeight);
+    const int longer = std::max(pixelWidth, pixelHeight);
+    if (longer <= 0) return false;
+    return static_cast<float>(shorter) / static_cast<float>(longer) >= kTabletMinSideRatio;
+}
+
+}  // namespace quorvel

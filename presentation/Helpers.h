@@ -1,0 +1,21 @@
+#pragma once
+
+namespace quorvel {
+
+// Screen metrics the canvas fitting needs. Pixel values are used unchanged as canvas units.
+class Helpers {
+  public:
+    // Height of the unsafe strip at the top (notch, status bar), in screen pixels.
+    static float GetTopSafeArea();
+    // Height of the unsafe strip at the bottom (home indicator), in screen pixels.
+    static float GetBottomSafeArea();
+    // The shorter screen side over the longer is at least 0.62.
+    static bool IsTablet();
+    static bool IsTablet(int pixelWidth, int pixelHeight);
+
+    static constexpr float kHardcodedTopSafeArea = 132;
+    static constexpr float kHardcodedBottomSafeArea = 102;
+    static constexpr float kTabletMinSideRatio = 0.62f;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,16 @@
+#include "presentation/UpdateExtension.h"
+
+#include "platform/Label.h"
+#include "platform/SceneObject.h"
+
+namespace quorvel {
+
+void UpdateActive(SceneObject& object, bool isActive) {
+    if (object.activeSelf() != isActive) object.SetActive(isActive);
+}
+
+void UpdateText(Label& label, const std::string& text) {
+    if (label.text != text) label.text = text;
+}
+
+}  // namespace quorvel
