@@ -11,7 +11,9 @@ namespace quorvel {
 KeyValueStore& SaveManager::store() {
     KeyValueStore* store = Platform::Get().store;
     if (!store) {
-        // Playing on without a store would silently lose the player's progress.
+        // Playing on without a store would silently lose the player's progress. A fatal line is
+        // never silenced.
+        Log::SetQuiet(false);
         Log::Error("SaveManager: no key/value store is installed in Platform::Get().store");
         std::abort();
     }

@@ -105,24 +105,14 @@ KeyValueStore::AttachResult KeyValueStore::Attach() {
         sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) return fail(rc, "open");
     if (sqlite3_db_readonly(db_, "main") == 1) return fail(SQLITE_READONLY, "read-only");
+    // Closing would otherwise checkpoint a damaged file's log into it and delete the log.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 2000);
 
-    // The first statement reads the header: a file that is not a database fails here.
+    // The first statement reads the header: a file that is not a database fails here. Nothing
+    // is written before the file is known to be ours, so a foreign file goes aside untouched.
     sqlite3_stmt* stmt = nullptr;
-    rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &stmt, nullptr);
-    if (rc != SQLITE_OK) return fail(rc, "journal mode");
-    rc = sqlite3_step(stmt);
-    std::string mode = rc == SQLITE_ROW && sqlite3_column_text(stmt, 0)
-                           ? reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))
-                           : "";
-    sqlite3_finalize(stmt);
-    if (rc != SQLITE_ROW) return fail(rc, "journal mode");
-    if (mode != "wal") Log::Info("Store: \"" + path_ + "\" runs in journal mode " + mode);
-    rc = sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return fail(rc, "synchronous");
-
-    // Our table, a fresh file, or someone else's database.
     int tables = 0, ourColumns = 0;
     rc = sqlite3_prepare_v2(
         db_, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite_%'",
@@ -141,12 +131,24 @@ KeyValueStore::AttachResult KeyValueStore::Attach() {
     if (rc == SQLITE_ROW) ourColumns = sqlite3_column_int(stmt, 0);
     sqlite3_finalize(stmt);
     if (rc != SQLITE_ROW) return fail(rc, "schema");
+    if (ourColumns != 3 && tables > 0) {
+        Log::Info("Store: \"" + path_ + "\" holds another program's tables");
+        Detach();
+        return AttachResult::Damaged;
+    }
+
+    rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, "journal mode");
+    rc = sqlite3_step(stmt);
+    std::string mode = rc == SQLITE_ROW && sqlite3_column_text(stmt, 0)
+                           ? reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))
+                           : "";
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_ROW) return fail(rc, "journal mode");
+    if (mode != "wal") Log::Info("Store: \"" + path_ + "\" runs in journal mode " + mode);
+    rc = sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, "synchronous");
     if (ourColumns != 3) {
-        if (tables > 0) {
-            Log::Info("Store: \"" + path_ + "\" holds another program's tables");
-            Detach();
-            return AttachResult::Damaged;
-        }
         rc = sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return fail(rc, "create table");
     }
@@ -198,6 +200,7 @@ KeyValueStore::AttachResult KeyValueStore::Attach() {
     if (rc != SQLITE_OK) return fail(rc, "prepare");
     rc = sqlite3_prepare_v3(db_, kRemove, -1, SQLITE_PREPARE_PERSISTENT, &remove_, nullptr);
     if (rc != SQLITE_OK) return fail(rc, "prepare");
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return AttachResult::Ok;
 }
 
