@@ -1,0 +1,95 @@
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <string>
+#include <unordered_set>
+
+#include "platform/Display.h"
+#include "platform/sdl/LruCache.h"
+#include "platform/sdl/SdlHandles.h"
+#include "platform/sdl/TextRasterizer.h"
+#include "platform/sdl/VectorRasterizer.h"
+
+namespace quorvel {
+
+class SceneObject;
+class Image;
+class Label;
+
+// Draws a scene tree with an SDL renderer at native output pixels. Everything drawn comes from
+// cached textures made at the exact pixel size they appear, so text and vector art are crisp
+// at any window size and a steady frame costs one texture copy per image or label.
+class SceneRenderer {
+  public:
+    // Behind and around the canvas (the letterbox of a window that is not portrait).
+    static constexpr SDL_Color kBackdrop{176, 188, 204, 255};
+
+    explicit SceneRenderer(SDL_Renderer* renderer);
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // Clears to the backdrop and draws the tree, clipped to the canvas.
+    void DrawFrame(const SceneObject& root, const CanvasView& view);
+    // Draws the tree only: parents before children, children in order.
+    void Draw(const SceneObject& root, const CanvasView& view);
+
+    struct Stats {
+        int drawCalls = 0;   // last frame
+        int rasterised = 0;  // new textures made in the last frame
+        size_t cachedTextures = 0;
+        size_t cachedBytes = 0;
+    };
+    Stats stats() const;
+    void ClearCaches();
+
+  private:
+    // The object's rectangle on screen: centre, size and turn in output pixels.
+    struct Placement {
+        float cx = 0, cy = 0;
+        float width = 0, height = 0;
+        double angle = 0;  // degrees clockwise on screen, as SDL turns
+        SDL_RendererFlip flip = SDL_FLIP_NONE;
+        bool turned() const { return angle > 0.001 || angle < -0.001; }
+    };
+    struct Cached {
+        TexturePtr texture;
+        int width = 0, height = 0;
+    };
+    struct CachedLabel {
+        TexturePtr text, emoji;
+        int width = 0, height = 0;
+    };
+
+    void DrawObject(const SceneObject& object);
+    Placement Place(const SceneObject& object) const;
+    void DrawImage(const Image& image, const Placement& at, float scaleForRadius);
+    void DrawLabel(const Label& label, const Placement& at, float rectWidth, float scaleX,
+                   float scaleY);
+    // Copies a texture to a box of the placement, offset (ox, oy) from its centre in the
+    // rectangle's own unturned pixel frame, tinted by the colour.
+    void Blit(SDL_Texture* texture, const Placement& at, float ox, float oy, float width,
+              float height, SDL_Color tint);
+    void FillPlain(const Placement& at, float ox, float oy, SDL_Color color);
+
+    Cached* SpriteTexture(const std::string& sprite, float width, float height, bool preserveAspect,
+                          float& drawWidth, float& drawHeight);
+    Cached* RoundedRectTexture(int width, int height, int radius);
+    TexturePtr Upload(SDL_Surface* surface);
+    std::string AssetPath(const std::string& relative) const;
+    void ReportOnce(const std::string& key, const std::string& line);
+
+    SDL_Renderer* renderer_;
+    CanvasView view_;
+    int maxTextureSize_ = 8192;
+    VectorRasterizer vectors_;
+    TextRasterizer text_;
+    LruCache<Cached> textures_{1024, 160u << 20};
+    LruCache<CachedLabel> labels_{2048, 96u << 20};
+    std::unordered_set<std::string> reported_;
+    int drawCalls_ = 0;
+    int rasterised_ = 0;
+};
+
+}  // namespace quorvel

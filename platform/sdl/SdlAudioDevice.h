@@ -1,0 +1,35 @@
+#pragma once
+
+#include <SDL2/SDL_mixer.h>
+
+#include <string>
+#include <unordered_map>
+
+#include "platform/AudioDevice.h"
+
+namespace quorvel {
+
+// Sound through SDL_mixer. Each clip is read from the assets once and kept; a machine without
+// audio gets one log line and a device that quietly does nothing.
+class SdlAudioDevice : public AudioDevice {
+  public:
+    SdlAudioDevice();
+    ~SdlAudioDevice() override;
+    SdlAudioDevice(const SdlAudioDevice&) = delete;
+    SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
+
+    bool open() const { return open_; }
+    // Plays from the start on the given channel (cutting off what it was playing), or on a free
+    // channel when channel < 0. Returns the channel used, or -1 when nothing plays.
+    int Play(const std::string& clip, int channel) override;
+    void Stop(int channel) override;
+
+  private:
+    Mix_Chunk* Clip(const std::string& clip);
+
+    bool open_ = false;
+    int channels_ = 0;
+    std::unordered_map<std::string, Mix_Chunk*> clips_;  // null: could not be read
+};
+
+}  // namespace quorvel

@@ -1,0 +1,223 @@
+#include "platform/sdl/SdlDisplay.h"
+
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+
+#include "platform/Log.h"
+#include "platform/sdl/SceneRenderer.h"
+#include "platform/sdl/SdlSetup.h"
+
+namespace quorvel {
+
+namespace {
+
+// Keys the game understands, by the names scripts use too; everything else is ignored.
+std::string KeyName(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z)
+        return std::string(1, static_cast<char>('A' + (key - SDLK_a)));
+    switch (key) {
+        case SDLK_BACKSPACE:
+            return "Backspace";
+        case SDLK_DELETE:
+            return "Delete";
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return "Return";
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            return "Escape";
+        case SDLK_PERIOD:
+        case SDLK_KP_PERIOD:
+            return "Period";
+        default:
+            return {};
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<SdlDisplay> SdlDisplay::Open(const std::string& title, int width, int height) {
+    if (!SdlSetup::InitSubsystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS)) return nullptr;
+    // A click that focuses the window also presses what it lands on.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_Window* window =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                         height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+        Log::Error(std::string("Cannot open a window: ") + SDL_GetError());
+        return nullptr;
+    }
+    bool software = false;
+    SDL_Renderer* renderer = SDL_CreateRenderer(
+        window, -1,
+        SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer) {
+        Log::Info(std::string("No accelerated renderer (") + SDL_GetError() +
+                  "); drawing in software");
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        software = true;
+    }
+    if (!renderer) {
+        Log::Error(std::string("Cannot draw into the window: ") + SDL_GetError());
+        SDL_DestroyWindow(window);
+        return nullptr;
+    }
+    return std::unique_ptr<SdlDisplay>(new SdlDisplay(window, renderer, software));
+}
+
+SdlDisplay::SdlDisplay(SDL_Window* window, SDL_Renderer* renderer, bool software)
+    : window_(window),
+      renderer_(renderer),
+      software_(software),
+      safeArea_(SdlSetup::SafeAreaFromEnvironment()),
+      scene_(std::make_unique<SceneRenderer>(renderer)) {}
+
+SdlDisplay::~SdlDisplay() {
+    scene_.reset();
+    frame_.reset();
+    SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+}
+
+CanvasView SdlDisplay::view() const {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) SDL_GetWindowSize(window_, &w, &h);
+    return CanvasView::Fit(w, h);
+}
+
+bool SdlDisplay::EnsureFrameTexture(int width, int height) {
+    if (frame_ && frameWidth_ == width && frameHeight_ == height) return true;
+    frame_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                   width, height));
+    frameWidth_ = frame_ ? width : 0;
+    frameHeight_ = frame_ ? height : 0;
+    if (frame_) {
+        SDL_SetTextureBlendMode(frame_.get(), SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(frame_.get(), SDL_ScaleModeNearest);
+    }
+    return frame_ != nullptr;
+}
+
+void SdlDisplay::Draw(const SceneObject& root) {
+    CanvasView v = view();
+    if (v.pixelWidth <= 0 || v.pixelHeight <= 0) return;  // minimised
+    bool offscreen = EnsureFrameTexture(v.pixelWidth, v.pixelHeight);
+    if (offscreen) SDL_SetRenderTarget(renderer_, frame_.get());
+    scene_->DrawFrame(root, v);
+    if (offscreen) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_RenderCopy(renderer_, frame_.get(), nullptr, nullptr);
+    }
+    drawn_ = true;
+    SDL_RenderPresent(renderer_);
+}
+
+bool SdlDisplay::SaveScreenshot(const std::string& pngPath) {
+    if (!drawn_) {
+        Log::Error("No frame drawn yet; no screenshot " + pngPath);
+        return false;
+    }
+    // Without a frame texture the back buffer is read, which only a software window keeps.
+    if (frame_) SDL_SetRenderTarget(renderer_, frame_.get());
+    int w = frame_ ? frameWidth_ : view().pixelWidth,
+        h = frame_ ? frameHeight_ : view().pixelHeight;
+    SurfacePtr shot(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+    bool ok = shot && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                           shot->pixels, shot->pitch) == 0;
+    if (frame_) SDL_SetRenderTarget(renderer_, nullptr);
+    if (!ok) {
+        Log::Error("Cannot read the window for screenshot " + pngPath + ": " + SDL_GetError());
+        return false;
+    }
+    if (IMG_SavePNG(shot.get(), pngPath.c_str()) != 0) {
+        Log::Error("Cannot save screenshot " + pngPath + ": " + IMG_GetError());
+        return false;
+    }
+    return true;
+}
+
+Vec2 SdlDisplay::WindowToPixels(int x, int y) const {
+    // Mouse positions are in window points; a high-DPI output has more pixels than points.
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    CanvasView v = view();
+    float sx = ww > 0 ? static_cast<float>(v.pixelWidth) / ww : 1;
+    float sy = wh > 0 ? static_cast<float>(v.pixelHeight) / wh : 1;
+    return {x * sx, y * sy};
+}
+
+int SdlDisplay::FingerPointer(SDL_FingerID finger, Uint32 type) {
+    auto it = fingers_.find(finger);
+    if (type == SDL_FINGERDOWN) {
+        if (it != fingers_.end()) return it->second;
+        // Lowest free number from 1: pointer 0 is the mouse.
+        int id = 1;
+        while (std::any_of(fingers_.begin(), fingers_.end(),
+                           [id](const auto& entry) { return entry.second == id; }))
+            ++id;
+        fingers_[finger] = id;
+        return id;
+    }
+    if (it == fingers_.end()) return -1;  // went down before the window saw it
+    int id = it->second;
+    if (type == SDL_FINGERUP) fingers_.erase(it);
+    return id;
+}
+
+void SdlDisplay::PollEvents(std::vector<InputEvent>& out) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        InputEvent in;
+        switch (e.type) {
+            case SDL_QUIT:
+                in.kind = InputEvent::Kind::Quit;
+                out.push_back(in);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                // Touches arrive as finger events too; their mouse echo would press twice.
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
+                    break;
+                in.kind = e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::PointerDown
+                                                        : InputEvent::Kind::PointerUp;
+                in.position = WindowToPixels(e.button.x, e.button.y);
+                out.push_back(in);
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                in.kind = InputEvent::Kind::PointerMove;
+                in.position = WindowToPixels(e.motion.x, e.motion.y);
+                out.push_back(in);
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+            case SDL_FINGERMOTION: {
+                in.kind = e.type == SDL_FINGERDOWN ? InputEvent::Kind::PointerDown
+                          : e.type == SDL_FINGERUP ? InputEvent::Kind::PointerUp
+                                                   : InputEvent::Kind::PointerMove;
+                in.pointerId = FingerPointer(e.tfinger.fingerId, e.type);
+                if (in.pointerId < 0) break;
+                CanvasView v = view();
+                in.position = {e.tfinger.x * v.pixelWidth, e.tfinger.y * v.pixelHeight};
+                out.push_back(in);
+                break;
+            }
+            case SDL_KEYDOWN: {
+                // Held keys do not repeat: the on-screen keys type once per press too.
+                if (e.key.repeat) break;
+                std::string name = KeyName(e.key.keysym.sym);
+                if (name.empty()) break;
+                in.kind = InputEvent::Kind::Key;
+                in.key = std::move(name);
+                out.push_back(in);
+                break;
+            }
+            default:
+                break;
+        }
+    }
+}
+
+}  // namespace quorvel

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Display.h"
+#include "platform/sdl/SdlHandles.h"
+
+namespace quorvel {
+
+class SceneRenderer;
+
+// A resizable desktop window showing the portrait canvas letterboxed at the window's native
+// pixels (high-DPI screens included), with mouse, touch and keyboard input.
+class SdlDisplay : public Display {
+  public:
+    // Null (with a log line) when no window can be opened.
+    static std::unique_ptr<SdlDisplay> Open(const std::string& title, int width = 540,
+                                            int height = 960);
+    ~SdlDisplay() override;
+    SdlDisplay(const SdlDisplay&) = delete;
+    SdlDisplay& operator=(const SdlDisplay&) = delete;
+
+    CanvasView view() const override;
+    SafeArea safeArea() const override { return safeArea_; }
+    void PollEvents(std::vector<InputEvent>& out) override;
+    void Draw(const SceneObject& root) override;
+    bool SaveScreenshot(const std::string& pngPath) override;
+    bool wantsVsync() const override { return true; }
+
+    SDL_Window* window() const { return window_; }
+    // True when no accelerated renderer was available.
+    bool software() const { return software_; }
+
+  private:
+    SdlDisplay(SDL_Window* window, SDL_Renderer* renderer, bool software);
+    bool EnsureFrameTexture(int width, int height);
+    Vec2 WindowToPixels(int x, int y) const;
+    // Pointer number of a finger (1 up), -1 for a finger never seen going down.
+    int FingerPointer(SDL_FingerID finger, Uint32 eventType);
+
+    SDL_Window* window_;
+    SDL_Renderer* renderer_;
+    bool software_;
+    SafeArea safeArea_;
+    std::unique_ptr<SceneRenderer> scene_;
+    // The frame is drawn here and then shown, so a screenshot can read it after presenting.
+    TexturePtr frame_;
+    int frameWidth_ = 0, frameHeight_ = 0;
+    bool drawn_ = false;
+    std::map<SDL_FingerID, int> fingers_;
+};
+
+}  // namespace quorvel

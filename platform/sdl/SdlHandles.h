@@ -1,0 +1,19 @@
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <memory>
+
+namespace quorvel {
+
+// Owning handles for SDL objects, so caches and early returns cannot leak them.
+struct SdlSurfaceDeleter {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+struct SdlTextureDeleter {
+    void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SdlSurfaceDeleter>;
+using TexturePtr = std::unique_ptr<SDL_Texture, SdlTextureDeleter>;
+
+}  // namespace quorvel
