@@ -90,7 +90,8 @@ enum class KeyValueStore::AttachResult { Ok, Damaged, Failed };
 
 KeyValueStore::AttachResult KeyValueStore::Attach() {
     auto fail = [this](int rc, const std::string& what) {
-        std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        std::string message =
+            db_ && sqlite3_errcode(db_) != SQLITE_OK ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         if (IsDamage(rc)) {
             Log::Info("Store: \"" + path_ + "\" is not a usable store (" + what + ": " + message +
                       ")");
