@@ -27,21 +27,22 @@ class ContentError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Advance widths of ASCII 32..126 in thousandths of an em, from Montserrat Regular and Bold.
-// The thin and light faces are a little narrower than Regular, so Regular bounds them safely.
-constexpr std::array<short, 95> kRegularAdvance{
-    262,  260, 373, 696, 615, 829, 669, 202,  329, 329, 386, 575, 212, 382,  212, 335,  //
-    662,  361, 568, 564, 661, 566, 609, 589,  638, 609, 212, 212, 575, 575,  575, 567,  //
-    1033, 717, 754, 719, 826, 669, 633, 773,  813, 302, 501, 711, 589, 955,  813, 839,  //
-    718,  839, 723, 615, 574, 792, 698, 1111, 656, 635, 651, 318, 335, 318,  576, 500,  //
-    600,  590, 678, 563, 678, 604, 339, 685,  676, 269, 274, 601, 269, 1061, 676, 627,  //
-    678,  678, 401, 488, 406, 672, 542, 879,  534, 542, 511, 334, 294, 334,  575};
+// Advance widths of ASCII 32..126 in thousandths of an em. The "regular" face is drawn with
+// Montserrat SemiBold, "bold" with Bold; "light" and "thin" are narrower than SemiBold, so its
+// widths bound them safely.
+constexpr std::array<short, 95> kSemiBoldAdvance{
+    276,  278, 413, 711, 629, 860, 706, 220,  347, 348, 416, 590, 244, 385,  244, 371,
+    673,  381, 582, 582, 679, 584, 627, 608,  652, 627, 244, 244, 590, 590,  590, 581,
+    1034, 749, 761, 727, 826, 670, 637, 772,  810, 319, 527, 729, 599, 955,  810, 842,
+    726,  842, 731, 629, 602, 789, 729, 1144, 693, 661, 663, 350, 371, 350,  591, 500,
+    600,  607, 686, 581, 687, 622, 369, 694,  685, 289, 295, 636, 289, 1053, 685, 645,
+    686,  686, 420, 515, 424, 681, 578, 919,  573, 578, 532, 370, 303, 370,  590};
 constexpr std::array<short, 95> kBoldAdvance{
-    283,  289, 437, 720, 638, 877, 728, 230,  357, 358, 434, 599, 262, 386,  262, 392,  //
-    679,  392, 590, 592, 689, 595, 637, 620,  660, 637, 262, 262, 599, 599,  599, 589,  //
-    1035, 766, 765, 733, 826, 671, 639, 771,  808, 328, 541, 740, 604, 955,  808, 844,  //
-    732,  844, 735, 638, 618, 788, 746, 1163, 714, 676, 671, 368, 392, 368,  600, 500,  //
-    600,  617, 690, 591, 692, 631, 387, 700,  691, 301, 307, 660, 301, 1049, 691, 655,  //
+    283,  289, 437, 720, 638, 877, 728, 230,  357, 358, 434, 599, 262, 386,  262, 392,
+    679,  392, 590, 592, 689, 595, 637, 620,  660, 637, 262, 262, 599, 599,  599, 589,
+    1035, 766, 765, 733, 826, 671, 639, 771,  808, 328, 541, 740, 604, 955,  808, 844,
+    732,  844, 735, 638, 618, 788, 746, 1163, 714, 676, 671, 368, 392, 368,  600, 500,
+    600,  617, 690, 591, 692, 631, 387, 700,  691, 301, 307, 660, 301, 1049, 691, 655,
     690,  690, 431, 531, 435, 687, 598, 937,  595, 598, 543, 391, 309, 391,  599};
 constexpr float kLineHeight = 1.219f;   // Montserrat ascent + descent, in ems
 constexpr float kEmojiAdvance = 1.25f;  // Noto Color Emoji, in ems
@@ -123,7 +124,7 @@ json ParseStrict(const std::string& text, const std::string& file) {
                 stack.push_back({});
                 break;
             case json::parse_event_t::array_start:
-                stack.push_back({true});
+                stack.emplace_back().isArray = true;
                 break;
             case json::parse_event_t::object_end:
             case json::parse_event_t::array_end:
@@ -534,7 +535,7 @@ class SetFileReader {
 
 Vec2 ContentLoader::EstimateTextSize(const std::string& text, const std::string& face,
                                      float fontSize) {
-    const auto& advance = face == "bold" ? kBoldAdvance : kRegularAdvance;
+    const auto& advance = face == "bold" ? kBoldAdvance : kSemiBoldAdvance;
     float widest = 0, width = 0;
     int lines = 1;
     bool anyEmoji = false;
@@ -602,6 +603,8 @@ SetLoadResult ContentLoader::LoadSetFile(const std::string& path, const std::str
         result.set = SetFileReader(path, assetsDir).Read(root);
     } catch (const ContentError& e) {
         result.error = e.what();
+    } catch (const json::exception& e) {
+        result.error = path + ": " + e.what();
     }
     return result;
 }
