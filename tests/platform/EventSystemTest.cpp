@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include "platform/Button.h"
+#include "platform/EventSystem.h"
+#include "platform/Image.h"
+#include "platform/SceneObject.h"
+
+namespace quorvel {
+namespace {
+
+InputEvent Pointer(InputEvent::Kind kind, Vec2 at, int id = 1) {
+    InputEvent e;
+    e.kind = kind;
+    e.position = at;
+    e.pointerId = id;
+    e.inCanvasUnits = true;
+    return e;
+}
+
+class EventSystemTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = SceneObject::CreateRoot("root");
+        root->transform.localPosition = {540, 960, 0};
+        a = MakeButton("A", {-100, 0});
+        s = MakeButton("S", {100, 0});
+        for (auto* b : {a, s}) {
+            std::string n = b->object().name;
+            b->onPointerDown.Add([this, n] { log.push_back(n + ".down"); });
+            b->onPointerUp.Add([this, n] { log.push_back(n + ".up"); });
+            b->onPointerEnter.Add([this, n] { log.push_back(n + ".enter"); });
+            b->onPointerExit.Add([this, n] { log.push_back(n + ".exit"); });
+            b->onClick.Add([this, n] { log.push_back(n + ".click"); });
+        }
+    }
+    Button* MakeButton(const std::string& name, Vec2 pos) {
+        SceneObject& o = SceneObject::Create(name, *root);
+        o.transform.localPosition = {pos.x, pos.y, 0};
+        o.transform.size = {100, 140};
+        o.AddComponent<Image>();
+        return &o.AddComponent<Button>();
+    }
+    std::shared_ptr<SceneObject> root;
+    Button* a = nullptr;
+    Button* s = nullptr;
+    std::vector<std::string> log;
+};
+
+TEST(EventSystemHitTest, TopmostGraphicWinsAndLeadsToNearestButton) {
+    auto root = SceneObject::CreateRoot("root");
+    SceneObject& under = SceneObject::Create("under", *root);
+    under.transform.size = {200, 200};
+    under.AddComponent<Image>();
+    Button& underButton = under.AddComponent<Button>();
+    SceneObject& over = SceneObject::Create("over", *root);
+    over.transform.size = {200, 200};
+    over.AddComponent<Image>();
+    Button& overButton = over.AddComponent<Button>();
+    SceneObject& icon = SceneObject::Create("icon", over);
+    icon.transform.size = {50, 50};
+    icon.AddComponent<Image>();
+
+    EventSystem events(*root);
+    EXPECT_EQ(events.HitTest({0, 0}), &overButton) << "the icon's button is its parent";
+    over.GetComponent<Image>()->raycastTarget = false;
+    EXPECT_EQ(events.HitTest({80, 80}), &underButton) << "outside the icon, through the parent";
+    over.SetActive(false);
+    EXPECT_EQ(events.HitTest({0, 0}), &underButton);
+    EXPECT_EQ(events.HitTest({500, 0}), nullptr);
+}
+
+TEST_F(EventSystemTest, SlideFromOneButtonToAnotherEntersAndExits) {
+    EventSystem ev(*root);
+    auto send = [&](InputEvent::Kind k, float x, int id = 1) {
+        ev.Dispatch(Pointer(k, {540 + x, 960}, id), CanvasView{});
+    };
+    send(InputEvent::Kind::PointerDown, -100);
+    send(InputEvent::Kind::PointerMove, 100);
+    send(InputEvent::Kind::PointerUp, 100);
+    EXPECT_EQ(log, (std::vector<std::string>{"A.enter", "A.down", "A.exit", "S.enter", "A.up", "S.exit"}))
+        << "release goes to the pressed button; no click off it";
+
+    log.clear();
+    send(InputEvent::Kind::PointerDown, 100);
+    send(InputEvent::Kind::PointerUp, 100);
+    EXPECT_EQ(log, (std::vector<std::string>{"S.enter", "S.down", "S.up", "S.click", "S.exit"}));
+
+    log.clear();
+    s->interactable = false;
+    send(InputEvent::Kind::PointerDown, 100);
+    send(InputEvent::Kind::PointerUp, 100);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "S.click"), 0) << "no click when not interactable";
+}
+
+TEST_F(EventSystemTest, SecondFingerEntersBeforeItPresses) {
+    EventSystem ev(*root);
+    ev.Dispatch(Pointer(InputEvent::Kind::PointerDown, {440, 960}, 1), CanvasView{});
+    ev.Dispatch(Pointer(InputEvent::Kind::PointerDown, {640, 960}, 2), CanvasView{});
+    EXPECT_EQ(log, (std::vector<std::string>{"A.enter", "A.down", "S.enter", "S.down"}));
+}
+
+TEST(CanvasViewMapping, WindowPixelsMapToCanvasUnits) {
+    CanvasView v = CanvasView::Fit(540, 960);
+    Vec2 c = v.PixelToCanvas({270, 480});
+    EXPECT_NEAR(c.x, 540, 1e-3);
+    EXPECT_NEAR(c.y, 960, 1e-3);
+    Vec2 top = v.PixelToCanvas({0, 0});
+    EXPECT_NEAR(top.y, 1920, 1e-3) << "pixel rows run down, canvas y runs up";
+}
+
+}  // namespace
+}  // namespace quorvel
