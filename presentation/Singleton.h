@@ -16,22 +16,23 @@ class Singleton {
             if (SceneObject* root = SceneRoot::Get())
                 _instance = root->GetComponentInChildren<T>(/*includeInactive=*/true);
         }
-        return _instance;
+        return static_cast<T*>(_instance);
     }
 
   protected:
-    Singleton() { _instance = static_cast<T*>(this); }
+    // Kept as the base: T is not built yet while this constructor runs.
+    Singleton() { _instance = this; }
     ~Singleton() {
-        if (_instance == static_cast<T*>(this)) _instance = nullptr;
+        if (_instance == this) _instance = nullptr;
     }
     Singleton(const Singleton&) = delete;
     Singleton& operator=(const Singleton&) = delete;
 
   private:
     // A destroyed object keeps its memory until the end of the frame; it no longer counts.
-    static bool Live() { return _instance && !_instance->object().destroyed(); }
+    static bool Live() { return _instance && !static_cast<T*>(_instance)->object().destroyed(); }
 
-    static inline T* _instance = nullptr;
+    static inline Singleton* _instance = nullptr;
 };
 
 }  // namespace quorvel

@@ -68,7 +68,7 @@ class SoundManagerTest : public ::testing::Test {
     SoundManager* sounds = nullptr;
 };
 
-using Play = void (SoundManager::*)();
+using Play = void (*)(SoundManager&);
 
 struct SoundCase {
     const char* name;
@@ -77,11 +77,11 @@ struct SoundCase {
 };
 
 const SoundCase kSounds[] = {
-    {"success", &SoundManager::PlaySuccessSound, "sounds/success.wav"},
-    {"failure", &SoundManager::PlayFailureSound, "sounds/failure.wav"},
-    {"button", &SoundManager::PlayButtonPressSound, "sounds/button.wav"},
-    {"key", &SoundManager::PlayKeyPressSound, "sounds/key.wav"},
-    {"coins", &SoundManager::PlayCollectCoinsSound, "sounds/coins.wav"},
+    {"success", [](SoundManager& s) { s.PlaySuccessSound(); }, "sounds/success.wav"},
+    {"failure", [](SoundManager& s) { s.PlayFailureSound(); }, "sounds/failure.wav"},
+    {"button", [](SoundManager& s) { s.PlayButtonPressSound(); }, "sounds/button.wav"},
+    {"key", [](SoundManager& s) { s.PlayKeyPressSound(); }, "sounds/key.wav"},
+    {"coins", [](SoundManager& s) { s.PlayCollectCoinsSound(); }, "sounds/coins.wav"},
 };
 
 TEST_F(SoundManagerTest, StartGivesEachClipItsOwnPlayerOnTheManagersObject) {
@@ -98,14 +98,14 @@ TEST_F(SoundManagerTest, EachSoundPlaysItsClipOnlyWhileSoundIsOn) {
     for (const SoundCase& c : kSounds) {
         SCOPED_TRACE(c.name);
         audio.played.clear();
-        (sounds->*c.play)();
+        c.play(*sounds);
         EXPECT_EQ(Played(), std::vector<std::string>{c.clip});
     }
     // Only the value 1 is on; the setting is read at every call.
     for (int value : {0, 2, -1}) {
         store->SetInt("sound", value);
         audio.played.clear();
-        for (const SoundCase& c : kSounds) (sounds->*c.play)();
+        for (const SoundCase& c : kSounds) c.play(*sounds);
         EXPECT_TRUE(audio.played.empty()) << "sound = " << value;
     }
     store->DeleteKey("sound");
