@@ -1,0 +1,282 @@
+#include "core/InputPanel.h"
+
+#include "core/Constants.h"
+#include "core/GameController.h"
+#include "core/KeyboardObject.h"
+#include "core/LevelData.h"
+#include "core/SaveManager.h"
+#include "core/Utf8.h"
+#include "platform/Image.h"
+#include "platform/Label.h"
+#include "platform/Log.h"
+#include "platform/Settings.h"
+#include "platform/Time.h"
+#include "presentation/TransformExtension.h"
+
+namespace quorvel {
+
+namespace {
+
+constexpr float kCursorShownUntil = 0.7f;
+constexpr float kCursorHiddenUntil = 1.2f;
+
+float FirstLineY(size_t lineCount) {
+    if (lineCount <= 1) return -17;
+    if (lineCount == 2) return 46;
+    return 110;
+}
+
+}  // namespace
+
+std::vector<InputSlot*> InputPanel::AllSlots() const {
+    std::vector<InputSlot*> slots;
+    for (const auto& child : object().children()) {
+        if (child->destroyed()) continue;
+        if (auto* slot = child->GetComponent<InputSlot>()) slots.push_back(slot);
+    }
+    return slots;
+}
+
+std::vector<InputSlot*> InputPanel::GetInputTextList() const {
+    std::vector<InputSlot*> letters;
+    for (InputSlot* slot : AllSlots())
+        if (slot->isLetter) letters.push_back(slot);
+    return letters;
+}
+
+InputSlot* InputPanel::GetNextEmptyInputText() const {
+    std::vector<InputSlot*> letters = GetInputTextList();
+    for (InputSlot* slot : letters)
+        if (slot->state() == InputSlot::State::Empty) return slot;
+    return letters.empty() ? nullptr : letters.back();
+}
+
+float InputPanel::OffsetForSpecialChar(std::string_view c) {
+    if (c == "," || c == "-" || c == "'") return 18;
+    if (c == "?") return 25;
+    return 0;
+}
+
+void InputPanel::ResetInputPanel() {
+    // Copied: destroying marks children at once, and the template may live under the panel too.
+    std::vector<SceneObject*> doomed;
+    for (const auto& child : object().children())
+        if (!child->destroyed() && child.get() != inputCursor && child.get() != inputSpacePrefab)
+            doomed.push_back(child.get());
+    for (SceneObject* child : doomed) child->Destroy();
+}
+
+InputSlot& InputPanel::CreateSlot(const std::string& ch, Vec3 localPosition) {
+    SceneObject& o = inputSpacePrefab->Clone(object());
+    o.SetActive(true);
+    o.transform.localScale = Vec3::One();
+    o.transform.localPosition = localPosition;
+    InputSlot& slot = o.AddComponent<InputSlot>();
+    slot.correctLetter = ch;
+    slot.background = o.GetComponent<Image>();
+    slot.label = o.GetComponentInChildren<Label>(true);
+    if (slot.label) slot.labelRestPosition = slot.label->transform().localPosition;
+    slot.SetLetter(ch);
+    return slot;
+}
+
+void InputPanel::SetSolution(const LevelData& levelData) {
+    correctLetters.clear();
+    ResetInputPanel();
+    if (inputCursor) inputCursor->SetActive(true);
+    if (!inputSpacePrefab) {
+        Log::Error("InputPanel: no slot template");
+        return;
+    }
+
+    const size_t lineCount = levelData.puzzleLines.size();
+    const float y0 = FirstLineY(lineCount);
+    InputSlot* lastLetter = nullptr;
+    for (size_t i = 0; i < lineCount; ++i) {
+        const std::vector<std::string> chars =
+            Utf8::Characters(Utf8::Nfc(levelData.puzzleLines[i]));
+        const float n = static_cast<float>(chars.size());
+        float x = -35 * n - 35;
+        const float y = y0 - kLineSpacing * static_cast<float>(i);
+        for (size_t j = 0; j < chars.size(); ++j) {
+            const std::string& ch = chars[j];
+            if (ch == " ") {
+                if (lastLetter) lastLetter->MarkWordEnd();
+                x += kLetterPitch;
+                continue;
+            }
+            if (Utf8::IsLetter(ch)) {
+                InputSlot& slot = CreateSlot(ch, {x + kLetterPitch, y, 0});
+                slot.isLetter = true;
+                slot.SetState(InputSlot::State::Empty);
+                x += kLetterPitch;
+                correctLetters.push_back(ch);
+                lastLetter = &slot;
+            } else {
+                InputSlot& slot =
+                    CreateSlot(ch, {x + kFixedPitch + OffsetForSpecialChar(ch), y, 0});
+                if (slot.background) slot.background->color = Color::Clear();
+                slot.SetState(InputSlot::State::Typed);
+                x += kFixedPitch;
+            }
+            if (j + 1 == chars.size() && lastLetter) lastLetter->MarkWordEnd();
+        }
+    }
+}
+
+bool InputPanel::AcceptsInput() const {
+    if (!gameController) return true;
+    return gameController->gameState == GameState::Game ||
+           gameController->gameState == GameState::Hint;
+}
+
+void InputPanel::InputCharacter(std::string_view c) {
+    // Outside play the slots are hidden or already solved; a late key (a second finger, the
+    // physical keyboard) must not rewrite a solved answer or complete a level from a menu.
+    if (!AcceptsInput()) return;
+    InputSlot* slot = GetNextEmptyInputText();
+    if (!slot) return;
+    const std::string letter(c);
+    if (SaveManager::LoadInt("level") <= 1 && letter != slot->letter()) return;
+
+    const bool hint = gameController && gameController->gameState == GameState::Hint;
+    slot->SetLetter(letter);
+    slot->SetState(hint ? InputSlot::State::Confirmed : InputSlot::State::Typed);
+    if (slot->label) {
+        Transform& t = slot->label->transform();
+        t.localScale = {0, 0, 0};
+        PopIn(t, 0.1f);
+    }
+
+    if (WordIsCorrect()) HighlightBlackLettersAsCorrect();
+    if (PuzzleIsCorrect()) {
+        if (gameController) gameController->ChangeGameState(GameState::LevelComplete);
+        StartCoroutine(InputCorrectAnimation());
+    } else if (hint) {
+        gameController->ChangeGameState(GameState::Game);
+    }
+    if (gameController) gameController->userInactivityTimer = Constants::USER_INACTIVITY_TIME_LIMIT;
+    CheckForDebugCode();
+}
+
+bool InputPanel::WordIsCorrect() const {
+    for (InputSlot* slot : GetInputTextList()) {
+        const InputSlot::State state = slot->state();
+        if (state == InputSlot::State::Confirmed) continue;
+        if (state == InputSlot::State::Empty || slot->letter() != slot->correctLetter) return false;
+        if (slot->wordEnd) return true;
+    }
+    return false;
+}
+
+bool InputPanel::PuzzleIsCorrect() const {
+    for (InputSlot* slot : GetInputTextList())
+        if (slot->state() == InputSlot::State::Empty || slot->letter() != slot->correctLetter)
+            return false;
+    return true;
+}
+
+void InputPanel::Hop(InputSlot& slot, float height, float duration, float delay) {
+    if (!slot.label) return;
+    Transform& t = slot.label->transform();
+    MoveBy(t, {0, height, 0}, duration, delay, AnimationTiming::EaseInOut);
+    MoveLocalPosTo(t, slot.labelRestPosition, duration, delay + duration, AnimationTiming::EaseIn);
+}
+
+void InputPanel::HighlightBlackLettersAsCorrect() {
+    float d = 0;
+    for (InputSlot* slot : GetInputTextList()) {
+        if (slot->state() != InputSlot::State::Typed) continue;
+        slot->SetState(InputSlot::State::Confirmed);
+        if (!PuzzleIsCorrect()) Hop(*slot, 8, 0.12f, d);
+        d += 0.02f;
+    }
+}
+
+Coroutine InputPanel::InputCorrectAnimation() {
+    if (inputCursor) inputCursor->SetActive(false);
+    co_await Wait(0.2);
+    float k = 0;
+    for (InputSlot* slot : GetInputTextList()) {
+        Hop(*slot, 12, 0.22f, 0.02f * k);
+        k += 1;
+    }
+}
+
+void InputPanel::DeleteLastLetter() {
+    std::vector<InputSlot*> letters = GetInputTextList();
+    for (auto it = letters.rbegin(); it != letters.rend(); ++it) {
+        if ((*it)->state() == InputSlot::State::Typed) {
+            (*it)->SetState(InputSlot::State::Empty);
+            return;
+        }
+    }
+}
+
+void InputPanel::ClearLetters(bool forceClear) {
+    for (InputSlot* slot : GetInputTextList())
+        if (forceClear || slot->state() == InputSlot::State::Typed)
+            slot->SetState(InputSlot::State::Empty);
+}
+
+void InputPanel::EnterHintMode() {
+    for (size_t i = 0; i < correctLetters.size(); ++i) DeleteLastLetter();
+    InputSlot* next = GetNextEmptyInputText();
+    if (!next || next->state() != InputSlot::State::Empty || !keyboardObject) return;
+    std::vector<InputSlot*> letters = GetInputTextList();
+    for (size_t k = 0; k < letters.size() && k < correctLetters.size(); ++k)
+        if (letters[k] == next) keyboardObject->DisplayHint(correctLetters[k]);
+}
+
+void InputPanel::CheckForDebugCode() {
+    if (!Constants::DEBUG_PANEL_ENABLED) return;
+    std::vector<InputSlot*> letters = GetInputTextList();
+    if (letters.size() <= 3) return;
+    const std::string code = Settings::Get("debugAccessCode");
+    if (code.empty()) return;
+    std::string typed;
+    for (size_t k = 0; k < 4; ++k) typed += letters[k]->letter();
+    if (typed != code) return;
+    // Rebuilds the slots: nothing of the old ones may be touched after this.
+    if (gameController) gameController->RefreshLevel();
+    if (debugPanel) debugPanel->SetActive(true);
+}
+
+void InputPanel::Update() {
+    if (!inputCursor) return;
+    if (inputCursor->activeSelf() && gameController &&
+        gameController->gameState == GameState::Game) {
+        if (InputSlot* next = GetNextEmptyInputText())
+            inputCursor->transform.localPosition =
+                next->object().transform.localPosition + Vec3{kCursorOffsetX, kCursorOffsetY, 0};
+    }
+    blinkTimer += Time::deltaTime;
+    Image* image = inputCursor->GetComponent<Image>();
+    if (blinkTimer <= kCursorShownUntil) {
+        if (image) image->color = Color::White();
+    } else if (blinkTimer <= kCursorHiddenUntil) {
+        if (image) image->color = Color::Clear();
+    } else {
+        blinkTimer = 0;
+    }
+}
+
+std::vector<InputPanel::SlotReport> InputPanel::DescribeLetterSlots() const {
+    std::vector<SlotReport> report;
+    for (InputSlot* slot : GetInputTextList()) {
+        const InputSlot::State state = slot->state();
+        // An empty slot still holds its answer letter, invisibly; report what the player sees.
+        report.push_back(
+            {state == InputSlot::State::Empty ? "" : slot->letter(), InputSlot::StateName(state)});
+    }
+    return report;
+}
+
+std::vector<std::string> InputPanel::FixedCharacters() const {
+    std::vector<std::string> fixed;
+    for (InputSlot* slot : AllSlots())
+        if (!slot->isLetter) fixed.push_back(slot->letter());
+    return fixed;
+}
+
+}  // namespace quorvel
