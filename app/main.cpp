@@ -1,7 +1,19 @@
 #include <iostream>
 
-// The game is being assembled; the composition root replaces this entry point.
-int main() {
-    std::cerr << "quorvel: not assembled yet\n";
-    return 1;
+#include "app/GameApp.h"
+#include "app/Options.h"
+
+int main(int argc, char** argv) {
+    quorvel::Options options;
+    std::string error;
+    if (!quorvel::Options::Parse(argc, argv, options, error)) {
+        std::cerr << "quorvel: " << error << "\n" << quorvel::Options::Usage();
+        return 2;
+    }
+    if (options.help) {
+        std::cout << quorvel::Options::Usage();
+        return 0;
+    }
+    quorvel::GameApp app;
+    return app.Run(options);
 }

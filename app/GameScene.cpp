@@ -1,0 +1,181 @@
+#include "app/GameScene.h"
+
+#include "app/CatalogueBuilder.h"
+#include "app/LayoutLoader.h"
+#include "core/FooterPanel.h"
+#include "core/GameController.h"
+#include "core/HeaderPanel.h"
+#include "core/InputPanel.h"
+#include "core/KeyboardLayout.h"
+#include "core/KeyboardObject.h"
+#include "core/PuzzlePanel.h"
+#include "platform/Button.h"
+#include "presentation/SceneRoot.h"
+#include "presentation/SoundManager.h"
+#include "screens/LevelSelectPanel.h"
+#include "screens/MainMenuPanel.h"
+
+namespace quorvel {
+
+namespace {
+
+// Looks scene objects up by path below the canvas, remembering the first one that is missing.
+struct Finder {
+    SceneObject& canvas;
+    std::string missing;
+    SceneObject* operator()(const std::string& path) {
+        SceneObject* o = canvas.Find(path);
+        if (!o && missing.empty()) missing = path;
+        return o;
+    }
+    template <class T>
+    T* Get(const std::string& path) {
+        SceneObject* o = (*this)(path);
+        T* c = o ? o->GetComponent<T>() : nullptr;
+        if (o && !c && missing.empty()) missing = path + " (lacks the component it needs)";
+        return c;
+    }
+};
+
+}  // namespace
+
+GameScene::~GameScene() {
+    if (root) root->Destroy();
+}
+
+std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue, const std::string& contentDir,
+                                            std::string& error) {
+    auto scene = std::make_unique<GameScene>();
+    scene->root = SceneObject::CreateRoot("Scene");
+    SceneObject& root = *scene->root;
+    root.transform.size = {1080, 1920};
+    root.transform.pivot = {0, 0};
+    SceneRoot::Set(root);
+
+    std::string layout = contentDir + "/layouts/scene.json";
+    if (!LayoutLoader::LoadFile(layout, root, error)) return nullptr;
+    SceneObject* canvas = root.Find("Canvas");
+    if (!canvas) {
+        error = layout + ": the root object must be named Canvas";
+        return nullptr;
+    }
+    scene->canvas = canvas;
+    canvas->transform.localPosition = {540, 960, 0};
+
+    Finder find{*canvas, {}};
+    SceneObject& managers = SceneObject::Create("Managers", root);
+    auto& controller = managers.AddComponent<GameController>();
+    scene->controller = &controller;
+    auto& sound = SceneObject::Create("SoundManager", managers).AddComponent<SoundManager>();
+    scene->sound = &sound;
+    sound.successSound = "sounds/success.wav";
+    sound.failureSound = "sounds/failure.wav";
+    sound.buttonPressSound = "sounds/button.wav";
+    sound.keyPressSound = "sounds/key.wav";
+    sound.collectCoinsSound = "sounds/coins.wav";
+
+    // Puzzle display and the catalogue's level objects.
+    SceneObject* puzzleObject = find("PuzzlePanel");
+    SceneObject* levels = find("PuzzlePanel/Levels");
+    if (puzzleObject && levels) {
+        auto& puzzle = puzzleObject->AddComponent<PuzzlePanel>();
+        puzzle.textMeshProPrefab = find("PuzzlePanel/textMeshProPrefab");
+        puzzle.puzzleCategoryText = find.Get<Label>("PuzzlePanel/puzzleCategoryText");
+        scene->puzzle = &puzzle;
+        CatalogueBuilder::Build(catalogue, *levels, controller.levelSets, controller.dailyLevels);
+    }
+
+    // Keyboard and answer slots.
+    SceneObject* keyboardObject = find("FooterPanel/Keyboard");
+    SceneObject* inputObject = find("PuzzlePanel/InputPanel");
+    if (keyboardObject && inputObject) {
+        auto& keyboard = keyboardObject->AddComponent<KeyboardObject>();
+        SceneObject& phone = SceneObject::Create("androidKeyboard", *keyboardObject);
+        SceneObject& tablet = SceneObject::Create("androidTabletKeyboard", *keyboardObject);
+        keyboard.androidKeyboard = &phone;
+        keyboard.androidTabletKeyboard = &tablet;
+        keyboard.androidPopupLetterButton = &KeyboardLayout::BuildPhone(phone, "androidPopupLetterButton");
+        keyboard.androidTabletPopupLetterButton =
+            &KeyboardLayout::BuildTablet(tablet, "androidTabletPopupLetterButton");
+        auto& input = inputObject->AddComponent<InputPanel>();
+        input.gameController = &controller;
+        input.keyboardObject = &keyboard;
+        input.debugPanel = find("DebugPanel");
+        input.inputCursor = find("PuzzlePanel/InputPanel/inputCursor");
+        input.inputSpacePrefab = find("PuzzlePanel/InputPanel/inputSpacePrefab");
+        keyboard.inputPanel = &input;
+        keyboard.soundManager = &sound;
+        scene->keyboard = &keyboard;
+        scene->inputPanel = &input;
+    }
+
+    // Header and footer.
+    if (SceneObject* headerObject = find("HeaderPanel")) {
+        auto& header = headerObject->AddComponent<HeaderPanel>();
+        header.gameController = &controller;
+        header.coinText = find.Get<Label>("HeaderPanel/CoinBadge/coinText");
+        header.levelTexts = find("HeaderPanel/levelTexts");
+        header.levelText = find.Get<Label>("HeaderPanel/levelTexts/levelText");
+        header.levelDifficultyText = find.Get<Label>("HeaderPanel/levelTexts/levelDifficultyText");
+        header.trophyTimerBar = find("HeaderPanel/trophyTimerBar");
+        header.dailyGiftButton = find("HeaderPanel/dailyGiftButton");
+        scene->header = &header;
+    }
+    if (SceneObject* footerObject = find("FooterPanel")) {
+        auto& footer = footerObject->AddComponent<FooterPanel>();
+        footer.gameController = &controller;
+        footer.keyboardObject = scene->keyboard;
+        scene->footer = &footer;
+    }
+
+    // Screens that later grow their own behaviour.
+    if (SceneObject* menuObject = find("MainMenuPanel")) {
+        auto& menu = menuObject->AddComponent<MainMenuPanel>();
+        menu.gameController = &controller;
+        menu.soundManager = &sound;
+        menu.playButton = find.Get<Button>("MainMenuPanel/playButton");
+        scene->mainMenu = &menu;
+    }
+    if (SceneObject* selectObject = find("LevelSelectPanel")) {
+        auto& select = selectObject->AddComponent<LevelSelectPanel>();
+        select.gameController = &controller;
+        select.soundManager = &sound;
+        select.levelSetTitle = find.Get<Label>("LevelSelectPanel/levelSetTitle");
+        select.packText = find.Get<Label>("LevelSelectPanel/packText");
+        select.playButton = find.Get<Button>("LevelSelectPanel/playButton");
+        select.playButtonText = find.Get<Label>("LevelSelectPanel/playButton/Text");
+        scene->levelSelect = &select;
+    }
+    if (SceneObject* debug = find("DebugPanel")) {
+        if (auto* close = find.Get<Button>("DebugPanel/closeButton"))
+            close->onClick.Add([debug] { debug->SetActive(false); });
+    }
+
+    controller.inputPanel = scene->inputPanel;
+    controller.headerPanel = scene->header;
+    controller.footerPanel = scene->footer;
+    controller.puzzlePanel = scene->puzzle;
+    controller.soundManager = &sound;
+    controller.levelSelectPanelObject = find("LevelSelectPanel");
+    controller.levelSelectPanel = scene->levelSelect;
+    controller.mainMenuPanelObject = find("MainMenuPanel");
+    controller.mainMenuPanel = scene->mainMenu;
+    controller.tabBarPanel = find("TabBar");
+    controller.levelCompletePanelObject = find("LevelCompletePanel");
+
+    for (const char* name : {"MainMenuPanel", "LevelSelectPanel", "PuzzlePanel", "HeaderPanel", "FooterPanel",
+                             "TabBar", "LevelCompletePanel", "DebugPanel"})
+        if (SceneObject* o = find(name)) scene->panels.push_back(o);
+
+    if (!find.missing.empty()) {
+        error = layout + ": missing object " + find.missing;
+        return nullptr;
+    }
+    if (controller.levelSets.empty()) {
+        error = "the catalogue has no level sets";
+        return nullptr;
+    }
+    return scene;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,284 @@
+#include "app/ScriptDriver.h"
+
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/GameApp.h"
+#include "core/GameController.h"
+#include "core/HeaderPanel.h"
+#include "core/InputPanel.h"
+#include "core/KeyboardObject.h"
+#include "core/LevelData.h"
+#include "core/LevelPackStyle.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Log.h"
+
+namespace quorvel {
+
+using nlohmann::json;
+
+namespace {
+
+const char* LevelTypeName(LevelType t) {
+    switch (t) {
+        case LevelType::Normal: return "Normal";
+        case LevelType::Daily: return "Daily";
+        case LevelType::Bonus: return "Bonus";
+        case LevelType::Replay: return "Replay";
+        case LevelType::DailyReplay: return "DailyReplay";
+    }
+    return "";
+}
+
+void FindAllVisible(SceneObject& o, const std::string& name, SceneObject*& last) {
+    if (!o.activeSelf() || o.destroyed()) return;
+    if (o.name == name) last = &o;
+    for (size_t i = 0; i < o.childCount(); ++i) FindAllVisible(*o.child(i), name, last);
+}
+
+Vec2 CentreOf(const SceneObject& o) {
+    const Transform& t = o.transform;
+    return t.LocalToWorld({(0.5f - t.pivot.x) * t.size.x, (0.5f - t.pivot.y) * t.size.y});
+}
+
+json LevelJson(const SceneObject* levelObject) {
+    json j = json::object();
+    const LevelData* data = levelObject ? levelObject->GetComponentInChildren<LevelData>(true) : nullptr;
+    if (!data) return j;
+    j["answer"] = data->puzzleLines;
+    j["difficulty"] = data->difficulty;
+    j["category"] = data->category;
+    return j;
+}
+
+const char* StyleName(LevelPackStyle style) {
+    static const char* names[] = {"Red", "Orange", "Yellow", "Green", "LightBlue", "Blue", "Purple", "Pink"};
+    int i = static_cast<int>(style);
+    return i >= 0 && i < 8 ? names[i] : "";
+}
+
+}  // namespace
+
+ScriptDriver::ScriptDriver(GameApp& app, std::ostream* out) : app_(app), out_(out ? *out : std::cout) {}
+
+int ScriptDriver::RunFile(const std::string& path) {
+    if (path == "-") return Run(std::cin);
+    std::ifstream in(path);
+    if (!in) {
+        std::cerr << "quorvel: cannot read the script " << path << "\n";
+        return 2;
+    }
+    return Run(in);
+}
+
+int ScriptDriver::Run(std::istream& in) {
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        bool quit = false;
+        std::string error;
+        if (!Execute(line, quit, error)) {
+            std::cerr << "quorvel: script line " << number << ": " << error << "\n";
+            return 2;
+        }
+        if (quit) return 0;
+    }
+    return 0;
+}
+
+SceneObject* ScriptDriver::FindVisible(const std::string& nameOrPath) const {
+    SceneObject& root = *app_.scene().root;
+    if (nameOrPath.find('/') != std::string::npos) {
+        SceneObject* o = root.Find(nameOrPath);
+        if (!o) o = app_.scene().canvas->Find(nameOrPath);
+        return o && o->activeInHierarchy() ? o : nullptr;
+    }
+    SceneObject* last = nullptr;
+    FindAllVisible(root, nameOrPath, last);
+    return last;
+}
+
+bool ScriptDriver::Tap(SceneObject& target) {
+    Vec2 p = CentreOf(target);
+    InputEvent down;
+    down.kind = InputEvent::Kind::PointerDown;
+    down.pointerId = 1;
+    down.position = p;
+    down.inCanvasUnits = true;
+    InputEvent up = down;
+    up.kind = InputEvent::Kind::PointerUp;
+    app_.Frame({down});
+    app_.Frame({up});
+    return true;
+}
+
+bool ScriptDriver::Execute(const std::string& rawLine, bool& quit, std::string& error) {
+    std::string line = rawLine;
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
+    size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos || line[start] == '#') return true;
+    line = line.substr(start);
+    std::string command = line.substr(0, line.find(' '));
+    std::string arg = line.size() > command.size() ? line.substr(command.size() + 1) : "";
+    while (!arg.empty() && arg.front() == ' ') arg.erase(arg.begin());
+
+    if (command == "wait") {
+        char* end = nullptr;
+        double seconds = std::strtod(arg.c_str(), &end);
+        if (arg.empty() || *end != '\0' || !(seconds >= 0) || seconds > 86400) {
+            error = "wait needs a number of seconds, not '" + arg + "'";
+            return false;
+        }
+        long frames = std::lround(seconds * 60.0);
+        for (long i = 0; i < frames; ++i) app_.Frame();
+        return true;
+    }
+    if (command == "tap") {
+        if (arg.empty()) {
+            error = "tap needs an object name";
+            return false;
+        }
+        SceneObject* target = FindVisible(arg);
+        if (!target) {
+            error = "no visible object named '" + arg + "'";
+            return false;
+        }
+        return Tap(*target);
+    }
+    if (command == "type") {
+        if (arg.empty()) {
+            error = "type needs letters";
+            return false;
+        }
+        KeyboardObject* keyboard = app_.scene().keyboard;
+        for (char c : arg) {
+            if (c == ' ') continue;
+            std::string name(1, static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+            SceneObject* key = nullptr;
+            if (keyboard) FindAllVisible(keyboard->object(), name, key);
+            if (!key) {
+                error = "no visible key '" + name + "' on the keyboard";
+                return false;
+            }
+            Tap(*key);
+        }
+        return true;
+    }
+    if (command == "key") {
+        if (arg.empty()) {
+            error = "key needs a key name";
+            return false;
+        }
+        InputEvent e;
+        e.kind = InputEvent::Kind::Key;
+        e.key = arg;
+        app_.Frame({e});
+        return true;
+    }
+    if (command == "screenshot") {
+        if (arg.empty()) {
+            error = "screenshot needs a file name";
+            return false;
+        }
+        if (!app_.display() || !app_.display()->SaveScreenshot(arg)) {
+            error = "cannot write the screenshot " + arg;
+            return false;
+        }
+        return true;
+    }
+    if (command == "state") {
+        out_ << State().dump() << std::endl;
+        return true;
+    }
+    if (command == "store") {
+        out_ << Store().dump() << std::endl;
+        return true;
+    }
+    if (command == "catalogue") {
+        out_ << CatalogueJson().dump() << std::endl;
+        return true;
+    }
+    if (command == "quit") {
+        quit = true;
+        return true;
+    }
+    error = "unknown command '" + command + "'";
+    return false;
+}
+
+json ScriptDriver::State() const {
+    GameScene& scene = app_.scene();
+    GameController& c = *scene.controller;
+    json j;
+    j["gameState"] = GameStateName(c.gameState);
+    j["curLevelType"] = LevelTypeName(c.curLevelType);
+    j["curLevelSet"] = c.curLevelSet ? LevelSetNameString(c.curLevelSet->levelSetName) : "";
+    json levelNum = json::object();
+    for (const LevelSet& set : c.levelSets) levelNum[LevelSetNameString(set.levelSetName)] = set.levelNum;
+    j["levelNum"] = levelNum;
+    j["numCoins"] = c.numCoins;
+    j["numHints"] = c.numHints;
+    j["numArrowsHints"] = c.numArrowsHints;
+    j["numRocketHints"] = c.numRocketHints;
+    j["levelTimeElapsed"] = c.levelTimeElapsed;
+    j["levelText"] = scene.header && scene.header->levelText ? scene.header->levelText->text : c.headerLevelText();
+    j["trophies"] = c.GetTrophyTotal();
+    json slots = json::array();
+    json fixed = json::array();
+    if (scene.inputPanel) {
+        for (const auto& slot : scene.inputPanel->DescribeLetterSlots())
+            slots.push_back({{"letter", slot.letter}, {"state", slot.state}});
+        for (const std::string& f : scene.inputPanel->FixedCharacters()) fixed.push_back(f);
+    }
+    j["slots"] = slots;
+    j["fixed"] = fixed;
+    json panels = json::array();
+    for (SceneObject* panel : scene.panels) {
+        // Shown: active and slid onto the screen.
+        if (panel->activeInHierarchy() && std::fabs(panel->transform.localPosition.x) < 1000)
+            panels.push_back(panel->name);
+    }
+    j["panels"] = panels;
+    return j;
+}
+
+json ScriptDriver::Store() const {
+    json j = json::object();
+    for (const auto& [key, value] : app_.store().all())
+        std::visit([&](const auto& v) { j[key] = v; }, value);
+    return j;
+}
+
+json ScriptDriver::CatalogueJson() const {
+    GameController& c = *app_.scene().controller;
+    json sets = json::object();
+    for (const LevelSet& set : c.levelSets) {
+        json s;
+        json packs = json::array();
+        for (const LevelPack& pack : set.levelPacks) {
+            json p;
+            p["id"] = pack.levelPackId;
+            p["name"] = pack.levelPackName;
+            p["style"] = StyleName(pack.levelPackStyle);
+            p["coinPrice"] = pack.levelPackCoinUnlockAmount;
+            p["trophyPrice"] = pack.levelPackTrophyUnlockAmount;
+            json levels = json::array();
+            for (const SceneObject* level : pack.levels) levels.push_back(LevelJson(level));
+            p["levels"] = levels;
+            packs.push_back(p);
+        }
+        s["packs"] = packs;
+        json bonus = json::array();
+        for (const SceneObject* level : set.bonusLevels) bonus.push_back(LevelJson(level));
+        s["bonusLevels"] = bonus;
+        sets[LevelSetNameString(set.levelSetName)] = s;
+    }
+    json daily = json::array();
+    for (const SceneObject* level : c.dailyLevels) daily.push_back(LevelJson(level));
+    return {{"sets", sets}, {"dailyLevels", daily}};
+}
+
+}  // namespace quorvel
