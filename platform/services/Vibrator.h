@@ -18,10 +18,11 @@ public:
     virtual void VibrateDefault() = 0;
 };
 
-// A desktop has no vibrator: every request is a logged no-op.
+// A desktop has no vibrator: it takes every request so that what the game asked for shows in
+// the log, and plays nothing.
 class DesktopVibrator : public Vibrator {
 public:
-    bool hasVibrator() const override { return false; }
+    bool hasVibrator() const override { return true; }
     void VibrateWaveform(const std::vector<int64_t>&, const std::vector<int32_t>&, int) override;
     void VibrateOneShot(int64_t milliseconds, int32_t amplitude) override;
     void VibrateDefault() override;

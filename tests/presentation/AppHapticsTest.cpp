@@ -150,7 +150,7 @@ TEST(DesktopVibratorTest, EachRequestIsOneLogLine) {
     Log::SetQuiet(true);
     Log::ClearCaptured();
     DesktopVibrator desktop;
-    EXPECT_FALSE(desktop.hasVibrator());
+    EXPECT_TRUE(desktop.hasVibrator()) << "it takes requests so that they reach the log";
     desktop.VibrateOneShot(25, 120);
     desktop.VibrateWaveform({0, 35, 45, 90}, {0, 120, 0, 255}, -1);
     desktop.VibrateDefault();

@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+struct RunResult {
+    int exitCode = -1;
+    std::vector<std::string> lines;  // standard output
+    std::string err;
+};
+
+// Runs the game binary on a script in a fresh (or given) data folder.
+class ScriptRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dataDir = fs::temp_directory_path() /
+                  ("quorvel-e2e-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        scratch = dataDir.string();
+        fs::remove_all(dataDir);
+    }
+    void TearDown() override { fs::remove_all(dataDir); }
+
+    RunResult Run(const std::string& script, const std::string& extraArgs = "") {
+        fs::path scriptFile = scratch + ".script";
+        std::ofstream(scriptFile) << script;
+        fs::path errFile = scratch + ".err";
+        std::string cmd = std::string(QUORVEL_BINARY) + " --headless --data-dir '" + dataDir.string() +
+                          "' --now 2024-03-05T10:00:00Z --seed 7 " + extraArgs + " --script '" +
+                          scriptFile.string() + "' 2>'" + errFile.string() + "'";
+        RunResult r;
+        FILE* pipe = popen(cmd.c_str(), "r");
+        std::array<char, 1 << 16> buf{};
+        std::string out;
+        while (fgets(buf.data(), buf.size(), pipe)) out += buf.data();
+        int status = pclose(pipe);
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::istringstream lines(out);
+        for (std::string line; std::getline(lines, line);) r.lines.push_back(line);
+        std::ifstream e(errFile);
+        r.err.assign(std::istreambuf_iterator<char>(e), {});
+        fs::remove(scriptFile);
+        fs::remove(errFile);
+        return r;
+    }
+    static std::string AnswerLetters(const json& level) {
+        std::string letters;
+        for (const auto& line : level["answer"])
+            for (char ch : line.get<std::string>())
+                if (ch >= 'A' && ch <= 'Z') letters += ch;
+        return letters;
+    }
+    fs::path dataDir;
+    std::string scratch;  // prefix of the script and error files, beside the data folder
+};
+
+TEST_F(ScriptRun, FirstLevelTypedThroughTheKeysAdvancesAndIsStored) {
+    RunResult cat = Run("catalogue\n");
+    ASSERT_EQ(cat.exitCode, 0) << cat.err;
+    json catalogue = json::parse(cat.lines.at(0));
+    const json& first = catalogue["sets"]["WordPuzzles"]["packs"][0]["levels"][0];
+    const json& second = catalogue["sets"]["WordPuzzles"]["packs"][0]["levels"][1];
+    std::string letters = AnswerLetters(first);
+    ASSERT_FALSE(letters.empty());
+
+    fs::remove_all(dataDir);
+    // A wrong key first: the guided first level ignores it.
+    std::string wrong = letters[0] == 'Q' ? "Z" : "Q";
+    RunResult r = Run("wait 1\nstate\ntype " + wrong + "\nstate\ntype " + letters +
+                      "\nwait 0.5\nstate\nwait 2\nstate\nstore\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), 5u);
+    json atStart = json::parse(r.lines[0]);
+    EXPECT_EQ(atStart["gameState"], "Hint");
+    EXPECT_EQ(atStart["curLevelSet"], "WordPuzzles");
+    EXPECT_EQ(atStart["levelText"], "Level 1");
+    EXPECT_EQ(atStart["levelNum"]["WordPuzzles"], 1);
+    ASSERT_EQ(atStart["slots"].size(), letters.size());
+    for (const auto& slot : atStart["slots"]) EXPECT_EQ(slot["state"], "empty");
+    EXPECT_EQ(json::parse(r.lines[1])["slots"], atStart["slots"]) << "a wrong key changes nothing";
+
+    json solved = json::parse(r.lines[2]);
+    EXPECT_EQ(solved["gameState"], "LevelComplete");
+    for (const auto& slot : solved["slots"]) EXPECT_EQ(slot["state"], "confirmed");
+
+    json next = json::parse(r.lines[3]);
+    EXPECT_EQ(next["gameState"], "Game");
+    EXPECT_EQ(next["levelNum"]["WordPuzzles"], 2);
+    EXPECT_EQ(next["levelText"], "Level 2");
+    EXPECT_EQ(next["slots"].size(), AnswerLetters(second).size()) << "the next level is loaded";
+    for (const auto& slot : next["slots"]) EXPECT_EQ(slot["state"], "empty");
+
+    json store = json::parse(r.lines[4]);
+    EXPECT_EQ(store["level"], 2);
+    EXPECT_EQ(store["level_1_stars"], 3) << "typed well within the star time";
+
+    // The events a person could read: the level started, completed, and the next one started.
+    std::ifstream events(dataDir / "events.jsonl");
+    std::vector<std::string> kinds;
+    for (std::string line; std::getline(events, line);) kinds.push_back(json::parse(line)["event"]);
+    EXPECT_EQ(kinds, (std::vector<std::string>{"MissionStarted", "MissionCompleted", "MissionStarted"}));
+
+    // Starting again resumes where the player was.
+    RunResult again = Run("state\n");
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    json resumed = json::parse(again.lines.at(0));
+    EXPECT_EQ(resumed["levelNum"]["WordPuzzles"], 2);
+    EXPECT_EQ(resumed["gameState"], "Game");
+}
+
+TEST_F(ScriptRun, BadScriptsAndOptionsStopWithExitCodeTwo) {
+    struct Case {
+        std::string script, extra, message;
+    } cases[] = {
+        {"wait 0.1\nfly away\n", "", "line 2"},
+        {"tap noSuchButton\n", "", "noSuchButton"},
+        {"wait soon\n", "", "line 1"},
+        {"state\n", "--now yesterday", "--now"},
+        {"state\n", "--colour blue", "unknown option"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script + c.extra);
+        RunResult r = Run(c.script, c.extra);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(ScriptRun, DamagedSaveIsMovedAsideAndTheGameStartsClean) {
+    fs::create_directories(dataDir);
+    std::ofstream(dataDir / "store.db") << "this is not a database at all, just some words";
+    RunResult r = Run("state\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(json::parse(r.lines.at(0))["levelNum"]["WordPuzzles"], 1);
+    int asides = 0;
+    for (const auto& entry : fs::directory_iterator(dataDir))
+        if (entry.path().filename().string().find("store.db.damaged-") == 0) ++asides;
+    EXPECT_EQ(asides, 1) << "never silently deleted";
+}
+
+TEST_F(ScriptRun, UnwritableDataFolderIsAOneLineErrorAndExitCodeOne) {
+    fs::create_directories(dataDir);
+    std::ofstream(dataDir / "file") << "x";
+    std::string saved = dataDir.string();
+    dataDir = dataDir / "file" / "inside";  // a folder under a plain file cannot exist
+    RunResult r = Run("state\n");
+    dataDir = saved;
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("data folder"), std::string::npos) << r.err;
+}
+
+}  // namespace
