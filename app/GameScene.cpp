@@ -10,6 +10,7 @@
 #include "core/KeyboardObject.h"
 #include "core/PuzzlePanel.h"
 #include "platform/Button.h"
+#include "presentation/CanvasSetupManager.h"
 #include "presentation/SceneRoot.h"
 #include "presentation/SoundManager.h"
 #include "screens/LevelSelectPanel.h"
@@ -150,6 +151,19 @@ std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue, const st
         if (auto* close = find.Get<Button>("DebugPanel/closeButton"))
             close->onClick.Add([debug] { debug->SetActive(false); });
     }
+
+    auto& fitting = canvas->AddComponent<CanvasSetupManager>();
+    fitting.headerPanel = find("HeaderPanel");
+    fitting.puzzlePanel = find("PuzzlePanel");
+    fitting.footerPanel = find("FooterPanel");
+    fitting.mainMenuPanel = find("MainMenuPanel");
+    fitting.tabBarPanel = find("TabBar");
+    fitting.onSetupComplete = [footer = scene->footer, keyboard = scene->keyboard,
+                               puzzle = scene->puzzle](Vec3) {
+        if (footer) footer->SetUpPosition(footer->transform().localPosition);
+        if (keyboard) keyboard->setupIsComplete = true;
+        if (puzzle) puzzle->AnimateIn();
+    };
 
     controller.inputPanel = scene->inputPanel;
     controller.headerPanel = scene->header;

@@ -5,10 +5,13 @@
 
 namespace quorvel {
 
-void FooterPanel::Start() { footerPanelUpPosition = transform().localPosition; }
+void FooterPanel::SetUpPosition(Vec3 localPosition) {
+    footerPanelUpPosition = localPosition;
+    placed_ = true;
+}
 
 void FooterPanel::Update() {
-    if (!gameController) return;
+    if (!gameController || !placed_) return;
     GameState s = gameController->gameState;
     bool wantUp = s == GameState::Game || s == GameState::Hint || s == GameState::LevelComplete;
     if (wantUp == up_) return;
