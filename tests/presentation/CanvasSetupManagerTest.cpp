@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include "presentation/CanvasSetupManager.h"
+
+namespace quorvel {
+namespace {
+
+// A canvas with the bars and the puzzle at their designed places.
+struct Canvas {
+    std::shared_ptr<SceneObject> root = SceneObject::CreateRoot("Canvas");
+    SceneObject& header = SceneObject::Create("Header", *root);
+    SceneObject& puzzle = SceneObject::Create("Puzzle", *root);
+    SceneObject& footer = SceneObject::Create("Footer", *root);
+    SceneObject& tabBar = SceneObject::Create("TabBar", *root);
+    SceneObject& menu = SceneObject::Create("Menu", *root);
+    SceneObject& hints = SceneObject::Create("Hints", *root);
+    CanvasSetupManager& fit = root->AddComponent<CanvasSetupManager>();
+    Vec3 reported{-1, -1, -1};
+    Canvas() {
+        root->transform.size = {1080, 1920};
+        header.transform.anchor = puzzle.transform.anchor = {0.5f, 1};
+        footer.transform.anchor = tabBar.transform.anchor = {0.5f, 0};
+        header.transform.localPosition = {5, 960, 3};
+        footer.transform.localPosition = {0, -960, 0};
+        fit.headerPanel = &header;
+        fit.puzzlePanel = &puzzle;
+        fit.footerPanel = &footer;
+        fit.tabBarPanel = &tabBar;
+        fit.mainMenuPanel = &menu;
+        fit.hintPanel = &hints;
+        fit.onSetupComplete = [this](Vec3 up) { reported = up; };
+    }
+};
+
+TEST(CanvasSetupManager, FitsPhonesAndTabletsByTheUsableHeight) {
+    struct Case {
+        const char* what;
+        float H, T, B;
+        bool tablet;
+        float footerRise, puzzleY, puzzleScale;
+    } cases[] = {
+        // usable 2100 on a phone: the footer takes the capped 100, the puzzle moves down by half
+        // of the rest and keeps its size
+        {"tall phone", 2300, 132, 68, false, 68 + 100, -300 - 132 - 0.5f * (2100 - 800 - 300 - 100 - 800), 1},
+        {"short phone", 1700, 132, 68, false, 68, -432, 0.5f},  // usable 1500: (1500-800-300)/800
+        {"tablet", 2000, 0, 0, true, 0, -300, 1},                  // min((2000-560-300)/800, 1)
+        {"no insets", 1920, 0, 0, false, 20, -300, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Canvas canvas;
+        canvas.fit.ApplyLayout(c.H, c.T, c.B, c.tablet);
+        EXPECT_FLOAT_EQ(canvas.footer.transform.localPosition.y, -960 + c.footerRise);
+        EXPECT_FLOAT_EQ(canvas.tabBar.transform.localPosition.y, c.B);
+        EXPECT_FLOAT_EQ(canvas.puzzle.transform.anchoredPosition().y, c.puzzleY);
+        EXPECT_FLOAT_EQ(canvas.puzzle.transform.localScale.x, c.puzzleScale);
+        EXPECT_FLOAT_EQ(canvas.header.transform.localPosition.y, 960 - c.T);
+        EXPECT_FLOAT_EQ(canvas.header.transform.localPosition.x, 0) << "x and z are reset";
+        EXPECT_FLOAT_EQ(canvas.menu.transform.localPosition.y, -c.T);
+        EXPECT_FLOAT_EQ(canvas.hints.transform.localScale.x, c.tablet ? 0.75f : 1);
+        EXPECT_FLOAT_EQ(canvas.reported.y, canvas.footer.transform.anchoredPosition().y)
+            << "the raised footer position is reported once placed";
+    }
+}
+
+}  // namespace
+}  // namespace quorvel
