@@ -3,19 +3,20 @@
 #include <optional>
 #include <string>
 
+#include "core/ScreenInterfaces.h"
 #include "platform/services/ServiceEvent.h"
 
 namespace quorvel {
 
 // The one place game code reports analytics from: one operation per kind of event, each sent
 // to the outside service that takes it. Holds no state of its own.
-class AnalyticsKit {
+class AnalyticsKit : public ILevelAnalytics {
   public:
     static AnalyticsKit& i();
 
-    void LevelStart(int level, int attemptNum, const std::string& levelSet);
+    void LevelStart(int level, int attemptNum, const std::string& levelSet) override;
     // numSteps is accepted for the callers' sake and not reported.
-    void LevelComplete(int level, int attemptNum, const std::string& levelSet, int numSteps);
+    void LevelComplete(int level, int attemptNum, const std::string& levelSet, int numSteps) override;
     // levelSet is not reported. Also counts the hints used on this install and sends the
     // attribution event once, when the count reaches 2.
     void HintUsed(int level, const std::string& levelSet,

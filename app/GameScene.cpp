@@ -1,5 +1,6 @@
 #include "app/GameScene.h"
 
+#include "analytics/AnalyticsKit.h"
 #include "app/CatalogueBuilder.h"
 #include "app/LayoutLoader.h"
 #include "core/FooterPanel.h"
@@ -165,6 +166,7 @@ std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue, const st
         if (puzzle) puzzle->AnimateIn();
     };
 
+    controller.analytics = &AnalyticsKit::i();
     controller.inputPanel = scene->inputPanel;
     controller.headerPanel = scene->header;
     controller.footerPanel = scene->footer;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "analytics/AnalyticsKit.h"
 #include "core/Constants.h"
 #include "core/FooterPanel.h"
 #include "core/HeaderPanel.h"
@@ -518,11 +517,11 @@ void GameController::SetHeaderLevelText(const std::string& text) {
 }
 
 void GameController::ReportLevelStart(int level, const std::string& levelSet) {
-    AnalyticsKit::i().LevelStart(level, 1, levelSet);
+    if (analytics) analytics->LevelStart(level, 1, levelSet);
 }
 
 void GameController::ReportLevelComplete(int level, const std::string& levelSet) {
-    AnalyticsKit::i().LevelComplete(level, 1, levelSet, 0);
+    if (analytics) analytics->LevelComplete(level, 1, levelSet, 0);
 }
 
 void GameController::AddQuest(const char* type, int amount) {

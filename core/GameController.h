@@ -64,6 +64,7 @@ public:
     IQuestProgress* questManager = nullptr;
     IEnvironmentEffects* environmentController = nullptr;
     ILeaderboard* leaderboardManager = nullptr;
+    ILevelAnalytics* analytics = nullptr;
     std::vector<SceneObject*> tutorialOverlays;
 
     void Start() override;

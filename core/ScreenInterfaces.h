@@ -32,6 +32,14 @@ public:
     virtual void ShowInterstitialAd(int level, const std::string& placement) = 0;
 };
 
+// Play progress as the analytics services hear of it.
+class ILevelAnalytics {
+public:
+    virtual ~ILevelAnalytics() = default;
+    virtual void LevelStart(int level, int attemptNum, const std::string& levelSet) = 0;
+    virtual void LevelComplete(int level, int attemptNum, const std::string& levelSet, int numSteps) = 0;
+};
+
 class IHintButtonPulse {
 public:
     virtual ~IHintButtonPulse() = default;

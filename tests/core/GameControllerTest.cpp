@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "analytics/AnalyticsKit.h"
 #include "app/CatalogueBuilder.h"
 #include "core/GameController.h"
 #include "core/SaveManager.h"
@@ -96,6 +97,7 @@ protected:
         c->adManager = &ads;
         c->hintButtonPulser = &pulse;
         c->tabBarPanel = tabBar;
+        c->analytics = &AnalyticsKit::i();
         Frame();
         return *c;
     }
