@@ -244,8 +244,9 @@ void InputPanel::CheckForDebugCode() {
 
 void InputPanel::Update() {
     if (!inputCursor) return;
-    if (inputCursor->activeSelf() && gameController &&
-        gameController->gameState == GameState::Game) {
+    // Hint counts as play here: the controller re-enters it every frame of the first level
+    // before this runs, and the cursor must still mark the guided slot.
+    if (inputCursor->activeSelf() && AcceptsInput() && gameController) {
         if (InputSlot* next = GetNextEmptyInputText())
             inputCursor->transform.localPosition =
                 next->object().transform.localPosition + Vec3{kCursorOffsetX, kCursorOffsetY, 0};
