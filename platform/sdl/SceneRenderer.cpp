@@ -11,6 +11,7 @@
 #include "platform/Log.h"
 #include "platform/Platform.h"
 #include "platform/SceneObject.h"
+#include "platform/sdl/SurfaceBaker.h"
 
 namespace quorvel {
 
@@ -67,36 +68,79 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
     if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) {
         int limit = std::min(info.max_texture_width, info.max_texture_height);
         if (limit > 0) maxTextureSize_ = std::min(maxTextureSize_, limit);
+        bake_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     }
 }
 
 SceneRenderer::~SceneRenderer() = default;
 
+void SceneRenderer::SetBaking(bool bake) {
+    if (bake == bake_) return;
+    // Cached textures keep their pixels only while baking.
+    ClearCaches();
+    bake_ = bake;
+}
+
 void SceneRenderer::ClearCaches() {
+    baked_.Clear();
     textures_.Clear();
     labels_.Clear();
 }
 
 SceneRenderer::Stats SceneRenderer::stats() const {
-    return {drawCalls_, rasterised_, textures_.size() + labels_.size(),
-            textures_.cost() + labels_.cost()};
+    return {drawCalls_, rasterised_, textures_.size() + labels_.size() + baked_.size(),
+            textures_.cost() + labels_.cost() + baked_.cost()};
 }
 
 void SceneRenderer::DrawFrame(const SceneObject& root, const CanvasView& view) {
+    view_ = view;
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, kBackdrop.r, kBackdrop.g, kBackdrop.b, kBackdrop.a);
-    SDL_RenderClear(renderer_);
-    // Whatever the game has moved off the canvas must not show in the letterbox.
     SDL_Rect canvas{static_cast<int>(std::lround(view.offsetX)),
                     static_cast<int>(std::lround(view.offsetY)),
                     static_cast<int>(std::lround(CanvasView::kCanvasWidth * view.scale)),
                     static_cast<int>(std::lround(CanvasView::kCanvasHeight * view.scale))};
+    // A full-screen opaque background is drawn over every pixel anyway; clearing under it
+    // would cost a software frame a whole extra pass.
+    bool fullCanvas = canvas.x <= 0 && canvas.y <= 0 && canvas.w >= view.pixelWidth &&
+                      canvas.h >= view.pixelHeight;
+    if (!fullCanvas || !FirstDrawCoversCanvas(root)) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, kBackdrop.r, kBackdrop.g, kBackdrop.b, kBackdrop.a);
+        SDL_RenderClear(renderer_);
+    }
+    // Whatever the game has moved off the canvas must not show in the letterbox.
     if (canvas.w > 0 && canvas.h > 0) {
         SDL_RenderSetClipRect(renderer_, &canvas);
         Draw(root, view);
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+bool SceneRenderer::FirstDrawCoversCanvas(const SceneObject& root) {
+    if (root.destroyed() || !root.activeInHierarchy()) return false;
+    const SceneObject* o = &root;
+    // Follow first children down to the first object that draws anything.
+    while (true) {
+        const Image* image = o->GetComponent<Image>();
+        const Label* label = o->GetComponent<Label>();
+        if (label && label->enabled && !label->text.empty()) return false;
+        if (image && image->enabled && image->color.a > 0) {
+            if (!image->sprite.empty() || ToSdl(image->color).a != 255) return false;
+            Placement at = Place(*o);
+            if (at.turned()) return false;
+            return at.cx - at.width * 0.5f <= 0.5f && at.cy - at.height * 0.5f <= 0.5f &&
+                   at.cx + at.width * 0.5f >= view_.pixelWidth - 0.5f &&
+                   at.cy + at.height * 0.5f >= view_.pixelHeight - 0.5f && image->cornerRadius <= 0;
+        }
+        const SceneObject* next = nullptr;
+        for (const auto& child : o->children())
+            if (!child->destroyed() && child->activeSelf()) {
+                next = child.get();
+                break;
+            }
+        if (!next) return false;
+        o = next;
+    }
 }
 
 void SceneRenderer::Draw(const SceneObject& root, const CanvasView& view) {
@@ -135,8 +179,9 @@ SceneRenderer::Placement SceneRenderer::Place(const SceneObject& object) const {
     at.cy = pixel.y;
     at.width = std::fabs(t.size.x * s.x) * view_.scale;
     at.height = std::fabs(t.size.y * s.y) * view_.scale;
+    // Hundredths of a degree: finer is invisible, and baked turns are cached by angle.
     double angle = std::remainder(-static_cast<double>(t.eulerAngles().z), 360.0);
-    at.angle = angle;
+    at.angle = std::round(angle * 100) / 100;
     int flip = SDL_FLIP_NONE;
     if (s.x < 0) flip |= SDL_FLIP_HORIZONTAL;
     if (s.y < 0) flip |= SDL_FLIP_VERTICAL;
@@ -144,13 +189,13 @@ SceneRenderer::Placement SceneRenderer::Place(const SceneObject& object) const {
     return at;
 }
 
-void SceneRenderer::Blit(SDL_Texture* texture, const Placement& at, float ox, float oy, float width,
-                         float height, SDL_Color tint) {
-    if (!texture || width <= 0 || height <= 0 || tint.a == 0) return;
+void SceneRenderer::Blit(const Placement& at, float ox, float oy, float width, float height,
+                         std::initializer_list<Layer> layers) {
+    if (width <= 0 || height <= 0) return;
     if (at.flip & SDL_FLIP_HORIZONTAL) ox = -ox;
     if (at.flip & SDL_FLIP_VERTICAL) oy = -oy;
     float cx = at.cx, cy = at.cy;
-    bool plain = !at.turned() && at.flip == SDL_FLIP_NONE;
+    const bool plain = !at.turned() && at.flip == SDL_FLIP_NONE;
     if (plain) {
         cx += ox;
         cy += oy;
@@ -160,31 +205,98 @@ void SceneRenderer::Blit(SDL_Texture* texture, const Placement& at, float ox, fl
         cx += ox * cs - oy * sn;
         cy += ox * sn + oy * cs;
     }
-    // Skip what lies wholly outside the output (the bound covers any turn).
-    float reach = plain ? 0 : std::hypot(width, height) * 0.5f;
-    float rx = plain ? width * 0.5f : reach, ry = plain ? height * 0.5f : reach;
-    if (cx + rx < 0 || cy + ry < 0 || cx - rx > view_.pixelWidth || cy - ry > view_.pixelHeight)
+    // Skip what lies wholly outside the output (the bound covers any turn and drop).
+    float rx = plain ? width * 0.5f : std::hypot(width, height) * 0.5f;
+    float ry = plain ? height * 0.5f : rx;
+    int drop = 0;
+    for (const Layer& l : layers) drop = std::max({drop, std::abs(l.dx), std::abs(l.dy)});
+    if (cx + rx + drop < 0 || cy + ry + drop < 0 || cx - rx - drop > view_.pixelWidth ||
+        cy - ry - drop > view_.pixelHeight)
         return;
-
-    SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
-    SDL_SetTextureAlphaMod(texture, tint.a);
-    if (plain) {
-        // Whole pixels, so a texture made at this size lands texel for pixel and stays sharp.
-        SDL_Rect dst{static_cast<int>(std::lround(cx - width * 0.5f)),
-                     static_cast<int>(std::lround(cy - height * 0.5f)),
-                     static_cast<int>(std::lround(width)), static_cast<int>(std::lround(height))};
-        SDL_RenderCopy(renderer_, texture, nullptr, &dst);
-    } else {
-        SDL_FRect dst{cx - width * 0.5f, cy - height * 0.5f, width, height};
-        SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, at.angle, nullptr, at.flip);
+    if (bake_) {
+        BlitBaked(at, cx, cy, width, height, layers);
+        return;
     }
+    for (const Layer& l : layers) {
+        SDL_Texture* texture = l.source ? l.source->texture.get() : nullptr;
+        if (!texture || l.tint.a == 0) continue;
+        SDL_SetTextureColorMod(texture, l.tint.r, l.tint.g, l.tint.b);
+        SDL_SetTextureAlphaMod(texture, l.tint.a);
+        if (plain) {
+            // Whole pixels, so a texture made at this size lands texel for pixel and stays sharp.
+            SDL_Rect dst{static_cast<int>(std::lround(cx - width * 0.5f)) + l.dx,
+                         static_cast<int>(std::lround(cy - height * 0.5f)) + l.dy,
+                         static_cast<int>(std::lround(width)),
+                         static_cast<int>(std::lround(height))};
+            SDL_RenderCopy(renderer_, texture, nullptr, &dst);
+        } else {
+            SDL_FRect dst{cx - width * 0.5f + l.dx, cy - height * 0.5f + l.dy, width, height};
+            SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, at.angle, nullptr, at.flip);
+        }
+        ++drawCalls_;
+    }
+}
+
+void SceneRenderer::BlitBaked(const Placement& at, float cx, float cy, float width, float height,
+                              std::initializer_list<Layer> layers) {
+    std::vector<Layer> live;
+    for (const Layer& l : layers)
+        if (l.source && l.source->surface && l.tint.a > 0) live.push_back(l);
+    if (live.empty()) return;
+    // The box's top-left in whole pixels, exactly where a plain blit would put it.
+    const int x0 = static_cast<int>(std::lround(cx - width * 0.5f));
+    const int y0 = static_cast<int>(std::lround(cy - height * 0.5f));
+    const bool plain = !at.turned() && at.flip == SDL_FLIP_NONE;
+    const Layer& only = live.front();
+    if (live.size() == 1 && plain && only.dx == 0 && only.dy == 0 &&
+        only.source->width == std::lround(width) && only.source->height == std::lround(height) &&
+        only.tint.r == 255 && only.tint.g == 255 && only.tint.b == 255 && only.tint.a == 255) {
+        SDL_Rect dst{x0, y0, only.source->width, only.source->height};
+        SDL_RenderCopy(renderer_, only.source->texture.get(), nullptr, &dst);
+        ++drawCalls_;
+        return;
+    }
+
+    // Sizes to hundredths of a pixel and angles to hundredths of a degree name a bake.
+    auto hundredths = [](double v) { return std::to_string(std::lround(v * 100)); };
+    std::string key = hundredths(width) + "x" + hundredths(height) + "a" + hundredths(at.angle) +
+                      "f" + std::to_string(static_cast<int>(at.flip));
+    for (const Layer& l : live) {
+        key += '\x1e';
+        key += std::to_string(l.tint.r) + "," + std::to_string(l.tint.g) + "," +
+               std::to_string(l.tint.b) + "," + std::to_string(l.tint.a) + "@" +
+               std::to_string(l.dx) + "," + std::to_string(l.dy) + "\x1f" + l.source->key;
+    }
+    Baked* baked = baked_.Get(key);
+    if (!baked) {
+        SurfaceBaker::Spec spec;
+        spec.width = static_cast<float>(std::lround(width * 100)) / 100;
+        spec.height = static_cast<float>(std::lround(height * 100)) / 100;
+        spec.angle = at.angle;
+        spec.flip = at.flip;
+        for (const Layer& l : live)
+            spec.layers.push_back({l.source->surface.get(), l.tint, l.dx, l.dy});
+        Baked entry;
+        SurfacePtr surface = SurfaceBaker::Bake(spec, entry.left, entry.top);
+        if (!surface) return;
+        entry.width = surface->w;
+        entry.height = surface->h;
+        entry.texture.reset(SDL_CreateTextureFromSurface(renderer_, surface.get()));
+        if (!entry.texture) return;
+        SDL_SetTextureBlendMode(entry.texture.get(), SDL_BLENDMODE_BLEND);
+        ++rasterised_;
+        size_t cost = static_cast<size_t>(entry.width) * entry.height * 4 + key.size();
+        baked = &baked_.Put(key, std::move(entry), cost);
+    }
+    SDL_Rect dst{x0 + baked->left, y0 + baked->top, baked->width, baked->height};
+    SDL_RenderCopy(renderer_, baked->texture.get(), nullptr, &dst);
     ++drawCalls_;
 }
 
-void SceneRenderer::FillPlain(const Placement& at, float ox, float oy, SDL_Color color) {
+void SceneRenderer::FillPlain(const Placement& at, int dx, int dy, SDL_Color color) {
     if (color.a == 0) return;
-    SDL_Rect dst{static_cast<int>(std::lround(at.cx + ox - at.width * 0.5f)),
-                 static_cast<int>(std::lround(at.cy + oy - at.height * 0.5f)),
+    SDL_Rect dst{static_cast<int>(std::lround(at.cx - at.width * 0.5f)) + dx,
+                 static_cast<int>(std::lround(at.cy - at.height * 0.5f)) + dy,
                  static_cast<int>(std::lround(at.width)), static_cast<int>(std::lround(at.height))};
     SDL_SetRenderDrawBlendMode(renderer_,
                                color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -197,12 +309,10 @@ void SceneRenderer::DrawImage(const Image& image, const Placement& at, float sca
     SDL_Color tint = ToSdl(image.color);
     if (tint.a == 0 || at.width < 0.5f || at.height < 0.5f) return;
     SDL_Color shadow = ToSdl(image.shadowColor);
-    shadow.a = Channel(image.shadowColor.a * image.color.a);
+    shadow.a = image.shadowEnabled ? Channel(image.shadowColor.a * image.color.a) : 0;
     // The shadow falls the same way on screen however the object is turned.
-    Placement shadowAt = at;
-    shadowAt.cx += image.shadowOffset.x * view_.scale;
-    shadowAt.cy -= image.shadowOffset.y * view_.scale;
-    bool withShadow = image.shadowEnabled && shadow.a > 0;
+    int dx = static_cast<int>(std::lround(image.shadowOffset.x * view_.scale));
+    int dy = static_cast<int>(std::lround(-image.shadowOffset.y * view_.scale));
 
     if (image.sprite.empty()) {
         int w = static_cast<int>(std::lround(at.width)),
@@ -212,22 +322,20 @@ void SceneRenderer::DrawImage(const Image& image, const Placement& at, float sca
             std::min(image.cornerRadius * scaleForRadius * view_.scale, std::min(w, h) * 0.5f);
         int r = static_cast<int>(std::lround(std::max(radius, 0.0f)));
         if (r == 0 && !at.turned()) {
-            if (withShadow) FillPlain(shadowAt, 0, 0, shadow);
+            FillPlain(at, dx, dy, shadow);
             FillPlain(at, 0, 0, tint);
             return;
         }
         Cached* rect = RoundedRectTexture(w, h, r);
         if (!rect) return;
-        if (withShadow) Blit(rect->texture.get(), shadowAt, 0, 0, at.width, at.height, shadow);
-        Blit(rect->texture.get(), at, 0, 0, at.width, at.height, tint);
+        Blit(at, 0, 0, at.width, at.height, {{rect, shadow, dx, dy}, {rect, tint}});
         return;
     }
 
     float w = 0, h = 0;
     Cached* sprite = SpriteTexture(image.sprite, at.width, at.height, image.preserveAspect, w, h);
     if (!sprite) return;
-    if (withShadow) Blit(sprite->texture.get(), shadowAt, 0, 0, w, h, shadow);
-    Blit(sprite->texture.get(), at, 0, 0, w, h, tint);
+    Blit(at, 0, 0, w, h, {{sprite, shadow, dx, dy}, {sprite, tint}});
 }
 
 void SceneRenderer::DrawLabel(const Label& label, const Placement& at, float rectWidth,
@@ -243,7 +351,7 @@ void SceneRenderer::DrawLabel(const Label& label, const Placement& at, float rec
     int wrapWidth = label.wrap ? std::max(1, static_cast<int>(std::lround(rasterRectWidth))) : 0;
     TextHAlign h = Horizontal(label.alignment);
 
-    std::string key = label.face;
+    std::string key = "label\x1f" + label.face;
     key += '\x1f';
     key += std::to_string(pixelSize);
     key += '\x1f';
@@ -259,10 +367,15 @@ void SceneRenderer::DrawLabel(const Label& label, const Placement& at, float rec
         CachedLabel entry;
         entry.width = raster.width;
         entry.height = raster.height;
-        if (raster.text) entry.text = Upload(raster.text.get());
-        if (raster.emoji) entry.emoji = Upload(raster.emoji.get());
-        size_t layers = (entry.text ? 1 : 0) + (entry.emoji ? 1 : 0);
-        size_t cost = static_cast<size_t>(entry.width) * entry.height * 4 * layers + 64;
+        if (raster.text) entry.text = Upload(std::move(raster.text), key + "\x1ftext");
+        if (raster.emoji)
+            entry.emoji = Upload(std::move(raster.emoji), key +
+                                                              "\x1f"
+                                                              "emoji");
+        size_t layers = (entry.text.texture ? 1 : 0) + (entry.emoji.texture ? 1 : 0);
+        size_t cost =
+            static_cast<size_t>(entry.width) * entry.height * 4 * layers * (bake_ ? 2 : 1) +
+            key.size();
         cached = &labels_.Put(key, std::move(entry), cost);
     }
     if (cached->width <= 0) return;
@@ -273,9 +386,10 @@ void SceneRenderer::DrawLabel(const Label& label, const Placement& at, float rec
     float ox = Align(side, rasterRectWidth, static_cast<float>(cached->width)) * stretch;
     float oy = Align(Vertical(label.alignment), at.height, static_cast<float>(cached->height));
     float w = cached->width * stretch, hgt = static_cast<float>(cached->height);
-    if (cached->text) Blit(cached->text.get(), at, ox, oy, w, hgt, tint);
     // Emoji keep their own colours; only a fade reaches them.
-    if (cached->emoji) Blit(cached->emoji.get(), at, ox, oy, w, hgt, {255, 255, 255, tint.a});
+    Blit(at, ox, oy, w, hgt,
+         {{cached->text.texture ? &cached->text : nullptr, tint},
+          {cached->emoji.texture ? &cached->emoji : nullptr, {255, 255, 255, tint.a}}});
 }
 
 SceneRenderer::Cached* SceneRenderer::SpriteTexture(const std::string& sprite, float width,
@@ -299,13 +413,15 @@ SceneRenderer::Cached* SceneRenderer::SpriteTexture(const std::string& sprite, f
         if (!cached) {
             if (reported_.contains(key)) return nullptr;  // missing: no disk access every frame
             SurfacePtr surface(IMG_Load(path.c_str()));
+            if (surface && surface->format->format != SDL_PIXELFORMAT_ARGB8888)
+                surface.reset(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_ARGB8888, 0));
             if (!surface) {
                 ReportOnce(key, "Cannot load image " + path + ": " + IMG_GetError());
                 return nullptr;
             }
-            Cached entry{Upload(surface.get()), surface->w, surface->h};
+            Cached entry = Upload(std::move(surface), key);
             if (!entry.texture) return nullptr;
-            size_t cost = static_cast<size_t>(entry.width) * entry.height * 4;
+            size_t cost = static_cast<size_t>(entry.width) * entry.height * 4 * (bake_ ? 2 : 1);
             cached = &textures_.Put(key, std::move(entry), cost);
         }
         fit(static_cast<float>(cached->width), static_cast<float>(cached->height));
@@ -320,11 +436,10 @@ SceneRenderer::Cached* SceneRenderer::SpriteTexture(const std::string& sprite, f
     if (w < 1 || h < 1) return nullptr;
     std::string key = "svg\x1f" + std::to_string(w) + "x" + std::to_string(h) + "\x1f" + path;
     if (Cached* cached = textures_.Get(key)) return cached;
-    SurfacePtr surface = vectors_.Rasterize(path, w, h);
-    if (!surface) return nullptr;
-    Cached entry{Upload(surface.get()), w, h};
+    Cached entry = Upload(vectors_.Rasterize(path, w, h), key);
     if (!entry.texture) return nullptr;
-    return &textures_.Put(key, std::move(entry), static_cast<size_t>(w) * h * 4);
+    size_t cost = static_cast<size_t>(w) * h * 4 * (bake_ ? 2 : 1);
+    return &textures_.Put(key, std::move(entry), cost);
 }
 
 SceneRenderer::Cached* SceneRenderer::RoundedRectTexture(int width, int height, int radius) {
@@ -333,23 +448,29 @@ SceneRenderer::Cached* SceneRenderer::RoundedRectTexture(int width, int height, 
     std::string key = "rect\x1f" + std::to_string(width) + "x" + std::to_string(height) + "r" +
                       std::to_string(radius);
     if (Cached* cached = textures_.Get(key)) return cached;
-    SurfacePtr surface = VectorRasterizer::RoundedRect(width, height, static_cast<float>(radius));
-    if (!surface) return nullptr;
-    Cached entry{Upload(surface.get()), width, height};
+    Cached entry =
+        Upload(VectorRasterizer::RoundedRect(width, height, static_cast<float>(radius)), key);
     if (!entry.texture) return nullptr;
-    return &textures_.Put(key, std::move(entry), static_cast<size_t>(width) * height * 4);
+    size_t cost = static_cast<size_t>(width) * height * 4 * (bake_ ? 2 : 1);
+    return &textures_.Put(key, std::move(entry), cost);
 }
 
-TexturePtr SceneRenderer::Upload(SDL_Surface* surface) {
-    TexturePtr texture(SDL_CreateTextureFromSurface(renderer_, surface));
-    if (!texture) {
+SceneRenderer::Cached SceneRenderer::Upload(SurfacePtr surface, std::string key) {
+    Cached cached;
+    if (!surface) return cached;
+    cached.key = std::move(key);
+    cached.width = surface->w;
+    cached.height = surface->h;
+    cached.texture.reset(SDL_CreateTextureFromSurface(renderer_, surface.get()));
+    if (!cached.texture) {
         ReportOnce("upload", std::string("Cannot make a texture: ") + SDL_GetError());
-        return nullptr;
+        return cached;
     }
-    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(cached.texture.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(cached.texture.get(), SDL_ScaleModeLinear);
+    if (bake_) cached.surface = std::move(surface);
     ++rasterised_;
-    return texture;
+    return cached;
 }
 
 std::string SceneRenderer::AssetPath(const std::string& relative) const {

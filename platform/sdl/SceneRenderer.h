@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <initializer_list>
 #include <string>
 #include <unordered_set>
 
@@ -44,6 +45,12 @@ class SceneRenderer {
     Stats stats() const;
     void ClearCaches();
 
+    // Software renderers get tints, turns and shadows baked into cached surfaces: their
+    // colour-modulated and rotated blits are several times slower than plain copies. Turning
+    // baking off draws as on a GPU, with colour modulation and SDL's own rotation.
+    void SetBaking(bool bake);
+    bool baking() const { return bake_; }
+
   private:
     // The object's rectangle on screen: centre, size and turn in output pixels.
     struct Placement {
@@ -54,12 +61,24 @@ class SceneRenderer {
         bool turned() const { return angle > 0.001 || angle < -0.001; }
     };
     struct Cached {
+        std::string key;
         TexturePtr texture;
+        SurfacePtr surface;  // kept for the software renderer, which bakes from it
         int width = 0, height = 0;
     };
     struct CachedLabel {
-        TexturePtr text, emoji;
+        Cached text, emoji;
         int width = 0, height = 0;
+    };
+    struct Baked {
+        TexturePtr texture;
+        int left = 0, top = 0, width = 0, height = 0;
+    };
+    // One texture drawn into the box, tinted, dropped by (dx, dy) screen pixels.
+    struct Layer {
+        const Cached* source = nullptr;
+        SDL_Color tint{255, 255, 255, 255};
+        int dx = 0, dy = 0;
     };
 
     void DrawObject(const SceneObject& object);
@@ -67,26 +86,31 @@ class SceneRenderer {
     void DrawImage(const Image& image, const Placement& at, float scaleForRadius);
     void DrawLabel(const Label& label, const Placement& at, float rectWidth, float scaleX,
                    float scaleY);
-    // Copies a texture to a box of the placement, offset (ox, oy) from its centre in the
-    // rectangle's own unturned pixel frame, tinted by the colour.
-    void Blit(SDL_Texture* texture, const Placement& at, float ox, float oy, float width,
-              float height, SDL_Color tint);
-    void FillPlain(const Placement& at, float ox, float oy, SDL_Color color);
+    // Draws layers, bottom first, into a box of the placement offset (ox, oy) from its centre
+    // in the rectangle's own unturned pixel frame.
+    void Blit(const Placement& at, float ox, float oy, float width, float height,
+              std::initializer_list<Layer> layers);
+    void BlitBaked(const Placement& at, float cx, float cy, float width, float height,
+                   std::initializer_list<Layer> layers);
+    void FillPlain(const Placement& at, int dx, int dy, SDL_Color color);
+    bool FirstDrawCoversCanvas(const SceneObject& root);
 
     Cached* SpriteTexture(const std::string& sprite, float width, float height, bool preserveAspect,
                           float& drawWidth, float& drawHeight);
     Cached* RoundedRectTexture(int width, int height, int radius);
-    TexturePtr Upload(SDL_Surface* surface);
+    Cached Upload(SurfacePtr surface, std::string key);
     std::string AssetPath(const std::string& relative) const;
     void ReportOnce(const std::string& key, const std::string& line);
 
     SDL_Renderer* renderer_;
+    bool bake_ = false;  // a software renderer: see SetBaking
     CanvasView view_;
     int maxTextureSize_ = 8192;
     VectorRasterizer vectors_;
     TextRasterizer text_;
     LruCache<Cached> textures_{1024, 160u << 20};
     LruCache<CachedLabel> labels_{2048, 96u << 20};
+    LruCache<Baked> baked_{2048, 96u << 20};
     std::unordered_set<std::string> reported_;
     int drawCalls_ = 0;
     int rasterised_ = 0;

@@ -1,0 +1,152 @@
+#include "platform/sdl/SurfaceBaker.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace quorvel {
+
+namespace {
+
+constexpr int kMaxSide = 8192;
+
+uint32_t* Row(SDL_Surface* s, int y) {
+    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+}
+const uint32_t* Row(const SDL_Surface* s, int y) {
+    return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+}
+
+inline uint32_t Mul(uint32_t a, uint32_t b) {
+    return (a * b + 127) / 255;
+}
+
+// Straight-alpha pixel times the tint, premultiplied.
+inline uint32_t TintPremultiplied(uint32_t p, SDL_Color t) {
+    uint32_t a = Mul(p >> 24, t.a);
+    if (a == 0) return 0;
+    uint32_t r = Mul(Mul((p >> 16) & 255, t.r), a);
+    uint32_t g = Mul(Mul((p >> 8) & 255, t.g), a);
+    uint32_t b = Mul(Mul(p & 255, t.b), a);
+    return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+// Premultiplied source over premultiplied destination.
+inline uint32_t Over(uint32_t s, uint32_t d) {
+    uint32_t inv = 255 - (s >> 24);
+    if (inv == 255) return d;
+    if (inv == 0) return s;
+    auto ch = [&](int shift) { return ((s >> shift) & 255) + Mul((d >> shift) & 255, inv); };
+    return (ch(24) << 24) | (ch(16) << 16) | (ch(8) << 8) | ch(0);
+}
+
+void Unpremultiply(SDL_Surface* s) {
+    for (int y = 0; y < s->h; ++y) {
+        uint32_t* row = Row(s, y);
+        for (int x = 0; x < s->w; ++x) {
+            uint32_t p = row[x];
+            uint32_t a = p >> 24;
+            if (a == 0 || a == 255) continue;
+            auto un = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
+            row[x] =
+                (a << 24) | (un((p >> 16) & 255) << 16) | (un((p >> 8) & 255) << 8) | un(p & 255);
+        }
+    }
+}
+
+// Texel for pixel: each layer lands unscaled at a whole-pixel offset.
+bool Aligned(const SurfaceBaker::Spec& spec) {
+    if (spec.angle != 0 || spec.flip != SDL_FLIP_NONE) return false;
+    for (const auto& l : spec.layers)
+        if (l.source->w != std::lround(spec.width) || l.source->h != std::lround(spec.height))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+SurfacePtr SurfaceBaker::Bake(const Spec& spec, int& left, int& top) {
+    if (spec.layers.empty() || spec.width <= 0 || spec.height <= 0) return nullptr;
+    const bool aligned = Aligned(spec);
+    const double rad = spec.angle * std::numbers::pi / 180.0;
+    const double cs = std::cos(rad), sn = std::sin(rad);
+    const double cx = spec.width / 2.0, cy = spec.height / 2.0;
+
+    // Bounds of every layer's (turned) box.
+    double minX = 1e30, minY = 1e30, maxX = -1e30, maxY = -1e30;
+    for (const auto& l : spec.layers) {
+        double w = aligned ? l.source->w : spec.width, h = aligned ? l.source->h : spec.height;
+        for (int corner = 0; corner < 4; ++corner) {
+            double x = (corner & 1 ? 0.5 : -0.5) * w, y = (corner & 2 ? 0.5 : -0.5) * h;
+            double rx = w / 2 + x * cs - y * sn + l.dx, ry = h / 2 + x * sn + y * cs + l.dy;
+            minX = std::min(minX, rx);
+            maxX = std::max(maxX, rx);
+            minY = std::min(minY, ry);
+            maxY = std::max(maxY, ry);
+        }
+    }
+    left = static_cast<int>(std::floor(minX));
+    top = static_cast<int>(std::floor(minY));
+    int width = std::min(static_cast<int>(std::ceil(maxX)) - left, kMaxSide);
+    int height = std::min(static_cast<int>(std::ceil(maxY)) - top, kMaxSide);
+    if (width <= 0 || height <= 0) return nullptr;
+    SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!out) return nullptr;
+    SDL_FillRect(out.get(), nullptr, 0);
+
+    if (aligned) {
+        for (const auto& l : spec.layers) {
+            int x0 = l.dx - left, y0 = l.dy - top;
+            for (int y = 0; y < l.source->h; ++y) {
+                int ty = y0 + y;
+                if (ty < 0 || ty >= height) continue;
+                const uint32_t* src = Row(l.source, y);
+                uint32_t* dst = Row(out.get(), ty);
+                for (int x = 0; x < l.source->w; ++x) {
+                    int tx = x0 + x;
+                    if (tx < 0 || tx >= width) continue;
+                    dst[tx] = Over(TintPremultiplied(src[x], l.tint), dst[tx]);
+                }
+            }
+        }
+        Unpremultiply(out.get());
+        return out;
+    }
+
+    cairo_surface_t* target = cairo_image_surface_create_for_data(
+        static_cast<unsigned char*>(out->pixels), CAIRO_FORMAT_ARGB32, width, height, out->pitch);
+    cairo_t* cr = cairo_create(target);
+    for (const auto& l : spec.layers) {
+        const SDL_Surface* src = l.source;
+        cairo_surface_t* tinted = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, src->w, src->h);
+        unsigned char* data = cairo_image_surface_get_data(tinted);
+        int stride = cairo_image_surface_get_stride(tinted);
+        for (int y = 0; y < src->h; ++y) {
+            const uint32_t* s = Row(src, y);
+            auto* d = reinterpret_cast<uint32_t*>(data + y * stride);
+            for (int x = 0; x < src->w; ++x) d[x] = TintPremultiplied(s[x], l.tint);
+        }
+        cairo_surface_mark_dirty(tinted);
+        cairo_save(cr);
+        cairo_translate(cr, cx - left + l.dx, cy - top + l.dy);
+        cairo_rotate(cr, rad);
+        cairo_scale(cr, spec.flip & SDL_FLIP_HORIZONTAL ? -1 : 1,
+                    spec.flip & SDL_FLIP_VERTICAL ? -1 : 1);
+        cairo_scale(cr, spec.width / src->w, spec.height / src->h);
+        cairo_translate(cr, -src->w / 2.0, -src->h / 2.0);
+        cairo_set_source_surface(cr, tinted, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        cairo_surface_destroy(tinted);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(target);
+    cairo_surface_destroy(target);
+    Unpremultiply(out.get());
+    return out;
+}
+
+}  // namespace quorvel

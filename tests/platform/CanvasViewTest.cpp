@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include "platform/Display.h"
+
+namespace quorvel {
+namespace {
+
+struct FitCase {
+    int width, height;
+    float scale, offsetX, offsetY;
+};
+
+TEST(CanvasViewTest, FitsThePortraitCanvasCentredInAnyOutput) {
+    const FitCase cases[] = {
+        {1080, 1920, 1.0f, 0, 0},  // the design size
+        {540, 960, 0.5f, 0, 0},    // the desktop window at start
+        {1000, 1000, 1000 / 1920.0f, (1000 - 1080 * (1000 / 1920.0f)) / 2, 0},  // pillarboxed
+        {1080, 2400, 1.0f, 0, 240},  // a tall phone: bars above and below
+        {2160, 3840, 2.0f, 0, 0},    // a high-DPI output
+        {0, 0, 0, 0, 0},             // minimised
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        CanvasView v = CanvasView::Fit(c.width, c.height);
+        EXPECT_FLOAT_EQ(v.scale, c.scale);
+        EXPECT_NEAR(v.offsetX, c.offsetX, 1e-3);
+        EXPECT_NEAR(v.offsetY, c.offsetY, 1e-3);
+        EXPECT_EQ(v.pixelWidth, c.width);
+        EXPECT_EQ(v.pixelHeight, c.height);
+    }
+}
+
+struct MapCase {
+    int width, height;
+    Vec2 canvas, pixel;
+};
+
+TEST(CanvasViewTest, MapsCanvasUnitsYUpToPixelsYDown) {
+    const float s = 1000 / 1920.0f, ox = (1000 - 1080 * s) / 2;
+    const MapCase cases[] = {
+        {540, 960, {0, 0}, {0, 960}},        // canvas origin is the bottom-left corner
+        {540, 960, {1080, 1920}, {540, 0}},  // top-right
+        {540, 960, {540, 960}, {270, 480}},  // centre
+        {540, 960, {100, 1800}, {50, 60}},
+        {1000, 1000, {0, 0}, {ox, 1000}},
+        {1000, 1000, {1080, 1920}, {ox + 1080 * s, 0}},
+        {1000, 1000, {540, 960}, {500, 500}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " canvas " << c.canvas.x
+                                        << "," << c.canvas.y);
+        CanvasView v = CanvasView::Fit(c.width, c.height);
+        Vec2 p = v.CanvasToPixel(c.canvas);
+        EXPECT_NEAR(p.x, c.pixel.x, 1e-3);
+        EXPECT_NEAR(p.y, c.pixel.y, 1e-3);
+        Vec2 back = v.PixelToCanvas(c.pixel);
+        EXPECT_NEAR(back.x, c.canvas.x, 1e-2);
+        EXPECT_NEAR(back.y, c.canvas.y, 1e-2);
+    }
+}
+
+TEST(CanvasViewTest, PixelsInTheLetterboxMapOutsideTheCanvas) {
+    CanvasView v = CanvasView::Fit(1000, 1000);
+    EXPECT_LT(v.PixelToCanvas({5, 500}).x, 0);
+    EXPECT_GT(v.PixelToCanvas({995, 500}).x, CanvasView::kCanvasWidth);
+}
+
+TEST(CanvasViewTest, ZeroSizedOutputMapsWithoutDividingByZero) {
+    CanvasView v = CanvasView::Fit(0, 0);
+    Vec2 p = v.PixelToCanvas({10, 10});
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+}
+
+}  // namespace
+}  // namespace quorvel
