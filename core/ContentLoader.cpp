@@ -74,9 +74,9 @@ std::string Describe(char32_t cp) {
     return buffer;
 }
 
-// Joiners, variation selectors and skin-tone modifiers take no room of their own.
+// Variation selectors, skin-tone modifiers and tag characters take no room of their own.
 bool IsZeroWidth(char32_t cp) {
-    return cp == 0x200D || (cp >= 0xFE00 && cp <= 0xFE0F) || (cp >= 0x1F3FB && cp <= 0x1F3FF) ||
+    return (cp >= 0xFE00 && cp <= 0xFE0F) || (cp >= 0x1F3FB && cp <= 0x1F3FF) ||
            (cp >= 0xE0020 && cp <= 0xE007F);
 }
 
@@ -536,26 +536,49 @@ class SetFileReader {
 Vec2 ContentLoader::EstimateTextSize(const std::string& text, const std::string& face,
                                      float fontSize) {
     const auto& advance = face == "bold" ? kBoldAdvance : kSemiBoldAdvance;
-    float widest = 0, width = 0;
+    float widest = 0, width = 0, last = 0;
     int lines = 1;
-    bool anyEmoji = false;
+    bool anyEmoji = false, joined = false, pendingFlag = false;
     for (size_t i = 0; i < text.size();) {
         char32_t cp = NextCodePoint(text, i);
         if (cp == '\n') {
             widest = std::max(widest, width);
-            width = 0;
+            width = last = 0;
             ++lines;
             continue;
         }
-        if (cp >= 32 && cp < 127)
-            width += advance[cp - 32] / 1000.0f;
-        else if (IsZeroWidth(cp))
-            continue;
-        else if (cp >= 0x2000) {
-            width += kEmojiAdvance;
+        // One emoji may be several code points: a keycap is a digit plus U+20E3, a flag two
+        // regional indicators, and a joiner glues the next emoji onto the one before.
+        if (cp == 0x20E3) {
+            width += kEmojiAdvance - last;
+            last = kEmojiAdvance;
             anyEmoji = true;
-        } else
-            width += kOtherAdvance;
+            continue;
+        }
+        if (cp == 0x200D) {
+            joined = true;
+            continue;
+        }
+        if (IsZeroWidth(cp)) continue;
+        if (joined) {
+            joined = false;
+            continue;
+        }
+        bool regional = cp >= 0x1F1E6 && cp <= 0x1F1FF;
+        if (regional && pendingFlag) {
+            pendingFlag = false;
+            continue;
+        }
+        pendingFlag = regional;
+        if (cp >= 32 && cp < 127) {
+            last = advance[cp - 32] / 1000.0f;
+        } else if (cp >= 0x2000) {
+            last = kEmojiAdvance;
+            anyEmoji = true;
+        } else {
+            last = kOtherAdvance;
+        }
+        width += last;
     }
     widest = std::max(widest, width);
     float lineHeight = anyEmoji ? std::max(kLineHeight, kEmojiHeight) : kLineHeight;

@@ -394,6 +394,10 @@ TEST(ContentLoaderMeasure, TextFollowsItsAlignmentScaleAndRotation) {
     Vec2 heart = ContentLoader::EstimateTextSize("❤️", "regular", 100);
     EXPECT_NEAR(bee.x, 125, 0.1f);
     EXPECT_NEAR(heart.x, 125, 0.1f);
+    // A keycap, a flag and a joined family are one emoji each.
+    EXPECT_NEAR(
+        ContentLoader::EstimateTextSize("9️⃣🇫🇷👩‍👩‍👦", "regular", 100).x, 375,
+        0.1f);
     Vec2 twoLines = ContentLoader::EstimateTextSize("AB\nABC", "bold", 100);
     EXPECT_NEAR(twoLines.x, 76.6f + 76.5f + 73.3f, 0.1f);
     EXPECT_NEAR(twoLines.y, 243.8f, 0.1f);

@@ -1,0 +1,122 @@
+#include <SDL2/SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "core/ContentLoader.h"
+#include "platform/sdl/VectorRasterizer.h"
+
+namespace quorvel {
+namespace {
+
+constexpr const char* kEmojiFont = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
+
+class ShippedContent : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        result_ = new CatalogueLoadResult(ContentLoader::LoadCatalogue(
+            QUORVEL_SOURCE_DIR "/content", QUORVEL_SOURCE_DIR "/assets"));
+    }
+    static void TearDownTestSuite() {
+        delete result_;
+        result_ = nullptr;
+    }
+    static const Catalogue& catalogue() { return *result_->catalogue; }
+
+    template <class F>
+    static void ForEachLevel(F f) {
+        for (const SetContent& set : catalogue().sets) {
+            for (const PackContent& pack : set.packs)
+                for (const LevelContent& level : pack.levels) f(set, level);
+            for (const LevelContent& level : set.bonusLevels) f(set, level);
+        }
+    }
+
+    static CatalogueLoadResult* result_;
+};
+CatalogueLoadResult* ShippedContent::result_ = nullptr;
+
+TEST_F(ShippedContent, LoadsWithoutAFault) {
+    ASSERT_TRUE(result_->ok()) << result_->error;
+    ASSERT_EQ(catalogue().sets.size(), 6u);
+}
+
+TEST_F(ShippedContent, HasTheCataloguePlayersStartWith) {
+    ASSERT_TRUE(result_->ok()) << result_->error;
+    const SetContent& word = catalogue().set(LevelSetName::WordPuzzles);
+    ASSERT_EQ(word.packs.size(), 3u);
+    EXPECT_EQ(word.bonusLevels.size(), 2u);
+    for (int p = 0; p < 2; ++p) {
+        EXPECT_EQ(word.packs[p].coinPrice, 0) << p;
+        EXPECT_EQ(word.packs[p].trophyPrice, 0) << p;
+    }
+    // The first level is typed with a guided key: one short line.
+    const LevelContent& first = word.packs[0].levels[0];
+    ASSERT_EQ(first.puzzleLines.size(), 1u);
+    EXPECT_LE(first.puzzleLines[0].size(), 10u) << first.puzzleLines[0];
+    EXPECT_EQ(first.difficulty, 0);
+
+    EXPECT_GT(catalogue().set(LevelSetName::ChristmasWordPuzzles).packs[0].coinPrice, 0);
+    EXPECT_GT(catalogue().set(LevelSetName::HardWordPuzzles).packs[0].trophyPrice, 0);
+    for (LevelSetName name : {LevelSetName::ChristmasWordPuzzles, LevelSetName::HardWordPuzzles,
+                              LevelSetName::EmojiPuzzles, LevelSetName::LogoPuzzles}) {
+        EXPECT_EQ(catalogue().set(name).packs.size(), 2u) << LevelSetNameString(name);
+        EXPECT_EQ(catalogue().set(name).bonusLevels.size(), 1u) << LevelSetNameString(name);
+    }
+    EXPECT_EQ(catalogue().dailyLevels.size(), 18u);
+}
+
+TEST_F(ShippedContent, EveryEmojiIsInTheColourEmojiFont) {
+    ASSERT_TRUE(result_->ok()) << result_->error;
+    if (!std::filesystem::exists(kEmojiFont)) GTEST_SKIP() << "no colour emoji font installed";
+    ASSERT_EQ(TTF_Init(), 0);
+    TTF_Font* font = TTF_OpenFont(kEmojiFont, 109);
+    ASSERT_NE(font, nullptr) << TTF_GetError();
+    int checked = 0;
+    ForEachLevel([&](const SetContent& set, const LevelContent& level) {
+        for (const PicturePart& part : level.picture) {
+            if (part.kind != PicturePartKind::Emoji) continue;
+            std::u32string codePoints;
+            for (size_t i = 0; i < part.value.size();) {
+                auto b = static_cast<unsigned char>(part.value[i]);
+                int extra = b < 0x80 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
+                char32_t cp = extra == 0 ? b : b & (0x3F >> extra);
+                for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (part.value[i + k] & 0x3F);
+                i += extra + 1;
+                codePoints += cp;
+            }
+            for (char32_t cp : codePoints) {
+                if (cp < 0x80 || cp == 0x200D || cp == 0xFE0F) continue;  // joiners, keycap digits
+                EXPECT_TRUE(TTF_GlyphIsProvided32(font, cp))
+                    << set.file << ": " << level.puzzleLines[0] << ": U+" << std::hex
+                    << static_cast<unsigned>(cp);
+                ++checked;
+            }
+        }
+    });
+    EXPECT_GT(checked, 0);
+    TTF_CloseFont(font);
+    TTF_Quit();
+}
+
+TEST_F(ShippedContent, EveryVectorImageIsReadableSvg) {
+    ASSERT_TRUE(result_->ok()) << result_->error;
+    VectorRasterizer rasterizer;
+    std::set<std::string> seen;
+    ForEachLevel([&](const SetContent& set, const LevelContent& level) {
+        for (const PicturePart& part : level.picture) {
+            if (part.kind != PicturePartKind::Image || !part.value.ends_with(".svg")) continue;
+            if (!seen.insert(part.value).second) continue;
+            Vec2 size;
+            EXPECT_TRUE(rasterizer.IntrinsicSize(QUORVEL_SOURCE_DIR "/assets/" + part.value, size))
+                << set.file << ": " << part.value;
+            EXPECT_GT(size.x, 0) << part.value;
+        }
+    });
+    EXPECT_GE(seen.size(), 10u);
+}
+
+}  // namespace
+}  // namespace quorvel
