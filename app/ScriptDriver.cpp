@@ -74,6 +74,8 @@ int ScriptDriver::RunFile(const std::string& path) {
 }
 
 int ScriptDriver::Run(std::istream& in) {
+    // The scene starts (restores the save, loads the first screen) before the first command.
+    app_.Frame();
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {

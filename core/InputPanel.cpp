@@ -266,9 +266,8 @@ std::vector<InputPanel::SlotReport> InputPanel::DescribeLetterSlots() const {
     std::vector<SlotReport> report;
     for (InputSlot* slot : GetInputTextList()) {
         const InputSlot::State state = slot->state();
-        // An empty slot still holds its answer letter, invisibly; report what the player sees.
-        report.push_back(
-            {state == InputSlot::State::Empty ? "" : slot->letter(), InputSlot::StateName(state)});
+        // What the label holds: for an empty slot that is its hidden letter, drawn invisibly.
+        report.push_back({slot->letter(), InputSlot::StateName(state)});
     }
     return report;
 }

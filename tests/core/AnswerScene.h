@@ -142,7 +142,7 @@ class AnswerScene : public ::testing::Test {
     std::string Shown() const {
         std::string s;
         for (const auto& slot : panel->DescribeLetterSlots())
-            s += slot.letter.empty() ? "_" : slot.letter;
+            s += slot.state == "empty" ? "_" : slot.letter;
         return s;
     }
     // One character per slot: '_' empty, 't' typed, 'c' confirmed.
