@@ -127,10 +127,10 @@ bool SceneRenderer::FirstDrawCoversCanvas(const SceneObject& root) {
         if (image && image->enabled && image->color.a > 0) {
             if (!image->sprite.empty() || ToSdl(image->color).a != 255) return false;
             Placement at = Place(*o);
-            if (at.turned()) return false;
-            return at.cx - at.width * 0.5f <= 0.5f && at.cy - at.height * 0.5f <= 0.5f &&
-                   at.cx + at.width * 0.5f >= view_.pixelWidth - 0.5f &&
-                   at.cy + at.height * 0.5f >= view_.pixelHeight - 0.5f && image->cornerRadius <= 0;
+            if (at.turned() || image->cornerRadius > 0) return false;
+            SDL_Rect r = PlainRect(at, 0, 0);
+            return r.x <= 0 && r.y <= 0 && r.x + r.w >= view_.pixelWidth &&
+                   r.y + r.h >= view_.pixelHeight;
         }
         const SceneObject* next = nullptr;
         for (const auto& child : o->children())
@@ -293,11 +293,15 @@ void SceneRenderer::BlitBaked(const Placement& at, float cx, float cy, float wid
     ++drawCalls_;
 }
 
+SDL_Rect SceneRenderer::PlainRect(const Placement& at, int dx, int dy) {
+    return {static_cast<int>(std::lround(at.cx - at.width * 0.5f)) + dx,
+            static_cast<int>(std::lround(at.cy - at.height * 0.5f)) + dy,
+            static_cast<int>(std::lround(at.width)), static_cast<int>(std::lround(at.height))};
+}
+
 void SceneRenderer::FillPlain(const Placement& at, int dx, int dy, SDL_Color color) {
     if (color.a == 0) return;
-    SDL_Rect dst{static_cast<int>(std::lround(at.cx - at.width * 0.5f)) + dx,
-                 static_cast<int>(std::lround(at.cy - at.height * 0.5f)) + dy,
-                 static_cast<int>(std::lround(at.width)), static_cast<int>(std::lround(at.height))};
+    SDL_Rect dst = PlainRect(at, dx, dy);
     SDL_SetRenderDrawBlendMode(renderer_,
                                color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);

@@ -92,6 +92,8 @@ class SceneRenderer {
               std::initializer_list<Layer> layers);
     void BlitBaked(const Placement& at, float cx, float cy, float width, float height,
                    std::initializer_list<Layer> layers);
+    // An unturned rectangle in whole pixels, as plain fills and copies place it.
+    static SDL_Rect PlainRect(const Placement& at, int dx, int dy);
     void FillPlain(const Placement& at, int dx, int dy, SDL_Color color);
     bool FirstDrawCoversCanvas(const SceneObject& root);
 

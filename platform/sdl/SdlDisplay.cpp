@@ -2,40 +2,11 @@
 
 #include <SDL2/SDL_image.h>
 
-#include <algorithm>
-
 #include "platform/Log.h"
 #include "platform/sdl/SceneRenderer.h"
 #include "platform/sdl/SdlSetup.h"
 
 namespace quorvel {
-
-namespace {
-
-// Keys the game understands, by the names scripts use too; everything else is ignored.
-std::string KeyName(SDL_Keycode key) {
-    if (key >= SDLK_a && key <= SDLK_z)
-        return std::string(1, static_cast<char>('A' + (key - SDLK_a)));
-    switch (key) {
-        case SDLK_BACKSPACE:
-            return "Backspace";
-        case SDLK_DELETE:
-            return "Delete";
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-            return "Return";
-        case SDLK_ESCAPE:
-        case SDLK_AC_BACK:
-            return "Escape";
-        case SDLK_PERIOD:
-        case SDLK_KP_PERIOD:
-            return "Period";
-        default:
-            return {};
-    }
-}
-
-}  // namespace
 
 std::unique_ptr<SdlDisplay> SdlDisplay::Open(const std::string& title, int width, int height) {
     if (!SdlSetup::InitSubsystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS)) return nullptr;
@@ -138,86 +109,12 @@ bool SdlDisplay::SaveScreenshot(const std::string& pngPath) {
     return true;
 }
 
-Vec2 SdlDisplay::WindowToPixels(int x, int y) const {
-    // Mouse positions are in window points; a high-DPI output has more pixels than points.
+void SdlDisplay::PollEvents(std::vector<InputEvent>& out) {
+    CanvasView v = view();
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
-    CanvasView v = view();
-    float sx = ww > 0 ? static_cast<float>(v.pixelWidth) / ww : 1;
-    float sy = wh > 0 ? static_cast<float>(v.pixelHeight) / wh : 1;
-    return {x * sx, y * sy};
-}
-
-int SdlDisplay::FingerPointer(SDL_FingerID finger, Uint32 type) {
-    auto it = fingers_.find(finger);
-    if (type == SDL_FINGERDOWN) {
-        if (it != fingers_.end()) return it->second;
-        // Lowest free number from 1: pointer 0 is the mouse.
-        int id = 1;
-        while (std::any_of(fingers_.begin(), fingers_.end(),
-                           [id](const auto& entry) { return entry.second == id; }))
-            ++id;
-        fingers_[finger] = id;
-        return id;
-    }
-    if (it == fingers_.end()) return -1;  // went down before the window saw it
-    int id = it->second;
-    if (type == SDL_FINGERUP) fingers_.erase(it);
-    return id;
-}
-
-void SdlDisplay::PollEvents(std::vector<InputEvent>& out) {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        InputEvent in;
-        switch (e.type) {
-            case SDL_QUIT:
-                in.kind = InputEvent::Kind::Quit;
-                out.push_back(in);
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP:
-                // Touches arrive as finger events too; their mouse echo would press twice.
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
-                    break;
-                in.kind = e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::PointerDown
-                                                        : InputEvent::Kind::PointerUp;
-                in.position = WindowToPixels(e.button.x, e.button.y);
-                out.push_back(in);
-                break;
-            case SDL_MOUSEMOTION:
-                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-                in.kind = InputEvent::Kind::PointerMove;
-                in.position = WindowToPixels(e.motion.x, e.motion.y);
-                out.push_back(in);
-                break;
-            case SDL_FINGERDOWN:
-            case SDL_FINGERUP:
-            case SDL_FINGERMOTION: {
-                in.kind = e.type == SDL_FINGERDOWN ? InputEvent::Kind::PointerDown
-                          : e.type == SDL_FINGERUP ? InputEvent::Kind::PointerUp
-                                                   : InputEvent::Kind::PointerMove;
-                in.pointerId = FingerPointer(e.tfinger.fingerId, e.type);
-                if (in.pointerId < 0) break;
-                CanvasView v = view();
-                in.position = {e.tfinger.x * v.pixelWidth, e.tfinger.y * v.pixelHeight};
-                out.push_back(in);
-                break;
-            }
-            case SDL_KEYDOWN: {
-                // Held keys do not repeat: the on-screen keys type once per press too.
-                if (e.key.repeat) break;
-                std::string name = KeyName(e.key.keysym.sym);
-                if (name.empty()) break;
-                in.kind = InputEvent::Kind::Key;
-                in.key = std::move(name);
-                out.push_back(in);
-                break;
-            }
-            default:
-                break;
-        }
-    }
+    while (SDL_PollEvent(&e)) input_.Translate(e, v, ww, wh, out);
 }
 
 }  // namespace quorvel

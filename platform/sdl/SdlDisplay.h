@@ -2,13 +2,13 @@
 
 #include <SDL2/SDL.h>
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/Display.h"
 #include "platform/sdl/SdlHandles.h"
+#include "platform/sdl/SdlInput.h"
 
 namespace quorvel {
 
@@ -39,9 +39,6 @@ class SdlDisplay : public Display {
   private:
     SdlDisplay(SDL_Window* window, SDL_Renderer* renderer, bool software);
     bool EnsureFrameTexture(int width, int height);
-    Vec2 WindowToPixels(int x, int y) const;
-    // Pointer number of a finger (1 up), -1 for a finger never seen going down.
-    int FingerPointer(SDL_FingerID finger, Uint32 eventType);
 
     SDL_Window* window_;
     SDL_Renderer* renderer_;
@@ -52,7 +49,7 @@ class SdlDisplay : public Display {
     TexturePtr frame_;
     int frameWidth_ = 0, frameHeight_ = 0;
     bool drawn_ = false;
-    std::map<SDL_FingerID, int> fingers_;
+    SdlInput input_;
 };
 
 }  // namespace quorvel

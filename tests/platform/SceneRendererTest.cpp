@@ -520,6 +520,22 @@ TEST_P(SceneRendererTest, MissingSpriteDrawsNothingAndIsReportedOnce) {
     for (const char* name : {"nowhere.png", "nowhere.svg"}) EXPECT_EQ(LinesWith(name), 1) << name;
 }
 
+TEST_P(SceneRendererTest, NothingOfTheLastFrameShowsThrough) {
+    Box(*root_, {540, 960}, {1080, 1920}, Color::White());  // an opaque background
+    Box(*root_, {540, 960}, {200, 200}, kRed);
+    Draw();
+    root_ = SceneObject::CreateRoot("Canvas");
+    Box(*root_, {540, 960}, {1080, 1920}, kBlue);
+    Draw();
+    EXPECT_EQ(InkIn(0, 0, 540, 960, [](SDL_Color c) { return !Near(c, 0, 0, 255, 2); }).count, 0);
+    // A background short of the right edge leaves the backdrop there, not the old frame.
+    root_ = SceneObject::CreateRoot("Canvas");
+    Box(*root_, {530, 960}, {1080, 1920}, kGreen);
+    Draw();
+    EXPECT_TRUE(IsBackdrop(Px(539, 480)));
+    EXPECT_TRUE(Near(Px(534, 480), 0, 255, 0));
+}
+
 TEST_P(SceneRendererTest, SteadyFramesReuseCachedTextures) {
     WriteFile("halves.svg", kHalvesSvg);
     SceneObject& box = Box(*root_, {540, 1500}, {300, 200}, kRed, 30);
