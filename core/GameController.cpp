@@ -79,7 +79,11 @@ void GameController::Start() {
     if (mainMenuPanel) mainMenuPanel->ShowMainMenuPanel();
 
     if (SaveManager::LoadInt("level") < 10) {
-        if (mainMenuPanelObject) mainMenuPanelObject->transform.localPosition.x = -kPanelOffX;
+        if (mainMenuPanelObject) {
+            // The menu was just asked to slide in; stop that, or it slides over the first level.
+            RemoveAllAnimations(mainMenuPanelObject->transform);
+            mainMenuPanelObject->transform.localPosition.x = -kPanelOffX;
+        }
         if (tabBarPanel) tabBarPanel->SetActive(false);
         ChangeGameState(GameState::Game);
         LoadLevel();

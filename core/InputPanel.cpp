@@ -122,6 +122,8 @@ void InputPanel::SetSolution(const LevelData& levelData) {
             if (j + 1 == chars.size() && lastLetter) lastLetter->MarkWordEnd();
         }
     }
+    // Drawn last, so the cursor sits on top of the slot it marks.
+    if (inputCursor) inputCursor->SetSiblingIndex(static_cast<int>(object().childCount()));
 }
 
 bool InputPanel::AcceptsInput() const {
