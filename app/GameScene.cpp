@@ -3,6 +3,8 @@
 #include "analytics/AnalyticsKit.h"
 #include "app/CatalogueBuilder.h"
 #include "app/LayoutLoader.h"
+#include "app/SceneFinder.h"
+#include "app/SceneWiring.h"
 #include "core/FooterPanel.h"
 #include "core/GameController.h"
 #include "core/HeaderPanel.h"
@@ -18,28 +20,6 @@
 #include "screens/MainMenuPanel.h"
 
 namespace quorvel {
-
-namespace {
-
-// Looks scene objects up by path below the canvas, remembering the first one that is missing.
-struct Finder {
-    SceneObject& canvas;
-    std::string missing;
-    SceneObject* operator()(const std::string& path) {
-        SceneObject* o = canvas.Find(path);
-        if (!o && missing.empty()) missing = path;
-        return o;
-    }
-    template <class T>
-    T* Get(const std::string& path) {
-        SceneObject* o = (*this)(path);
-        T* c = o ? o->GetComponent<T>() : nullptr;
-        if (o && !c && missing.empty()) missing = path + " (lacks the component it needs)";
-        return c;
-    }
-};
-
-}  // namespace
 
 GameScene::~GameScene() {
     if (root) root->Destroy();
@@ -64,7 +44,7 @@ std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue, const st
     scene->canvas = canvas;
     canvas->transform.localPosition = {540, 960, 0};
 
-    Finder find{*canvas, {}};
+    SceneFinder find(*canvas);
     SceneObject& managers = SceneObject::Create("Managers", root);
     auto& controller = managers.AddComponent<GameController>();
     scene->controller = &controller;
@@ -183,8 +163,12 @@ std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue, const st
                              "TabBar", "LevelCompletePanel", "DebugPanel"})
         if (SceneObject* o = find(name)) scene->panels.push_back(o);
 
-    if (!find.missing.empty()) {
-        error = layout + ": missing object " + find.missing;
+    WireHud(*scene, find);
+    WireEconomy(*scene, find);
+    WireAdverts(*scene, find);
+
+    if (!find.missing().empty()) {
+        error = layout + ": missing object " + find.missing();
         return nullptr;
     }
     if (controller.levelSets.empty()) {

@@ -52,6 +52,20 @@ bool LayoutLoader::ParseColor(const std::string& text, Color& out) {
 
 bool LayoutLoader::Build(const json& node, SceneObject& parent, const std::string& where,
                          std::string& error) {
+    // {"include": "levelcomplete.json"} puts another layout file's root here, so each screen
+    // keeps its own file.
+    if (node.is_object() && node.contains("include")) {
+        if (!node["include"].is_string()) {
+            error = where + ": \"include\" needs a file name";
+            return false;
+        }
+        std::string name = node["include"].get<std::string>();
+        if (name.find('/') != std::string::npos || name.find("..") != std::string::npos) {
+            error = where + ": include " + name + " must name a file beside the layout";
+            return false;
+        }
+        return LoadFile(IncludeDir() + "/" + name, parent, error);
+    }
     if (!node.is_object() || !node.contains("name") || !node["name"].is_string()) {
         error = where + ": every object needs a \"name\"";
         return false;
@@ -127,7 +141,20 @@ bool LayoutLoader::Build(const json& node, SceneObject& parent, const std::strin
     return true;
 }
 
+std::string& LayoutLoader::IncludeDir() {
+    static std::string dir;
+    return dir;
+}
+
 bool LayoutLoader::LoadFile(const std::string& path, SceneObject& parent, std::string& error) {
+    // Includes are read beside the file that names them.
+    std::string outer = IncludeDir();
+    size_t slash = path.find_last_of('/');
+    IncludeDir() = slash == std::string::npos ? "." : path.substr(0, slash);
+    struct Restore {
+        std::string value;
+        ~Restore() { LayoutLoader::IncludeDir() = value; }
+    } restore{outer};
     std::ifstream in(path);
     if (!in) {
         error = path + ": cannot be read";

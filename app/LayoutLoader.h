@@ -16,6 +16,8 @@ public:
     static bool LoadFile(const std::string& path, SceneObject& parent, std::string& error);
     static bool Build(const nlohmann::json& node, SceneObject& parent, const std::string& where,
                       std::string& error);
+    // Folder that "include" entries are read from while a file loads.
+    static std::string& IncludeDir();
     // "#RRGGBB" or "#RRGGBBAA".
     static bool ParseColor(const std::string& text, Color& out);
 };

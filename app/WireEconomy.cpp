@@ -1,0 +1,9 @@
+#include "app/GameScene.h"
+#include "app/SceneFinder.h"
+#include "app/SceneWiring.h"
+
+namespace quorvel {
+
+void WireEconomy(GameScene& /*scene*/, SceneFinder& /*find*/) {}
+
+}  // namespace quorvel
