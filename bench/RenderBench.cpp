@@ -152,7 +152,7 @@ struct Bench {
 };
 
 // A steady frame: every texture is cached, as in play between level loads.
-void BM_LevelScreenFrame(benchmark::State& state) {
+void BM_RenderLevelScreen(benchmark::State& state) {
     Bench b;
     b.display.Draw(*b.root);
     for (auto _ : state) b.display.Draw(*b.root);
@@ -161,13 +161,13 @@ void BM_LevelScreenFrame(benchmark::State& state) {
     state.counters["rasterised"] = stats.rasterised;
     state.counters["cacheMB"] = static_cast<double>(stats.cachedBytes) / (1 << 20);
 }
-BENCHMARK(BM_LevelScreenFrame)
+BENCHMARK(BM_RenderLevelScreen)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly();
 
 // The frame a level loads on: every label, rectangle and SVG rasterised afresh.
-void BM_LevelScreenFirstFrame(benchmark::State& state) {
+void BM_RenderLevelScreenFirstFrame(benchmark::State& state) {
     Bench b;
     for (auto _ : state) {
         b.display.renderer().ClearCaches();
@@ -175,7 +175,7 @@ void BM_LevelScreenFirstFrame(benchmark::State& state) {
     }
     state.counters["rasterised"] = b.display.renderer().stats().rasterised;
 }
-BENCHMARK(BM_LevelScreenFirstFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderLevelScreenFirstFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quorvel

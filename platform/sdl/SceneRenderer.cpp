@@ -17,6 +17,9 @@ namespace quorvel {
 
 namespace {
 
+// Opaque middles at least this big (in pixels) are filled rather than blended.
+constexpr int kSolidFillArea = 160 * 160;
+
 uint8_t Channel(float v) {
     return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
 }
@@ -54,6 +57,24 @@ int Vertical(TextAlign a) {
         default:
             return 0;
     }
+}
+
+// The parts of `a` outside `b`: up to four rectangles, returned in `out`.
+int Subtract(const SDL_Rect& a, const SDL_Rect& b, SDL_Rect out[4]) {
+    SDL_Rect overlap;
+    if (!SDL_IntersectRect(&a, &b, &overlap)) {
+        out[0] = a;
+        return 1;
+    }
+    int n = 0;
+    auto add = [&](int x, int y, int w, int h) {
+        if (w > 0 && h > 0) out[n++] = {x, y, w, h};
+    };
+    add(a.x, a.y, a.w, overlap.y - a.y);                                        // above
+    add(a.x, overlap.y + overlap.h, a.w, a.y + a.h - (overlap.y + overlap.h));  // below
+    add(a.x, overlap.y, overlap.x - a.x, overlap.h);                            // left
+    add(overlap.x + overlap.w, overlap.y, a.x + a.w - (overlap.x + overlap.w), overlap.h);
+    return n;
 }
 
 // Offset of a box of `inner` size from the centre of a span of `outer`, for side -1, 0 or +1.
@@ -190,7 +211,7 @@ SceneRenderer::Placement SceneRenderer::Place(const SceneObject& object) const {
 }
 
 void SceneRenderer::Blit(const Placement& at, float ox, float oy, float width, float height,
-                         std::initializer_list<Layer> layers) {
+                         std::initializer_list<Layer> layers, const Solid* solid) {
     if (width <= 0 || height <= 0) return;
     if (at.flip & SDL_FLIP_HORIZONTAL) ox = -ox;
     if (at.flip & SDL_FLIP_VERTICAL) oy = -oy;
@@ -214,7 +235,7 @@ void SceneRenderer::Blit(const Placement& at, float ox, float oy, float width, f
         cy - ry - drop > view_.pixelHeight)
         return;
     if (bake_) {
-        BlitBaked(at, cx, cy, width, height, layers);
+        BlitBaked(at, cx, cy, width, height, layers, solid);
         return;
     }
     for (const Layer& l : layers) {
@@ -238,7 +259,7 @@ void SceneRenderer::Blit(const Placement& at, float ox, float oy, float width, f
 }
 
 void SceneRenderer::BlitBaked(const Placement& at, float cx, float cy, float width, float height,
-                              std::initializer_list<Layer> layers) {
+                              std::initializer_list<Layer> layers, const Solid* solid) {
     std::vector<Layer> live;
     for (const Layer& l : layers)
         if (l.source && l.source->surface && l.tint.a > 0) live.push_back(l);
@@ -288,6 +309,29 @@ void SceneRenderer::BlitBaked(const Placement& at, float cx, float cy, float wid
         size_t cost = static_cast<size_t>(entry.width) * entry.height * 4 + key.size();
         baked = &baked_.Put(key, std::move(entry), cost);
     }
+    SDL_Rect whole{0, 0, baked->width, baked->height};
+    SDL_Rect inner{};
+    if (solid && plain) {
+        inner = {solid->rect.x - baked->left, solid->rect.y - baked->top, solid->rect.w,
+                 solid->rect.h};
+        SDL_IntersectRect(&inner, &whole, &inner);
+    }
+    // A large opaque middle is filled at memory speed; only the edges around it blend.
+    if (inner.w * inner.h >= kSolidFillArea) {
+        SDL_Rect fill{x0 + baked->left + inner.x, y0 + baked->top + inner.y, inner.w, inner.h};
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, solid->color.r, solid->color.g, solid->color.b, 255);
+        SDL_RenderFillRect(renderer_, &fill);
+        SDL_Rect pieces[4];
+        int n = Subtract(whole, inner, pieces);
+        for (int i = 0; i < n; ++i) {
+            SDL_Rect dst{x0 + baked->left + pieces[i].x, y0 + baked->top + pieces[i].y, pieces[i].w,
+                         pieces[i].h};
+            SDL_RenderCopy(renderer_, baked->texture.get(), &pieces[i], &dst);
+        }
+        drawCalls_ += 1 + n;
+        return;
+    }
     SDL_Rect dst{x0 + baked->left, y0 + baked->top, baked->width, baked->height};
     SDL_RenderCopy(renderer_, baked->texture.get(), nullptr, &dst);
     ++drawCalls_;
@@ -299,13 +343,12 @@ SDL_Rect SceneRenderer::PlainRect(const Placement& at, int dx, int dy) {
             static_cast<int>(std::lround(at.width)), static_cast<int>(std::lround(at.height))};
 }
 
-void SceneRenderer::FillPlain(const Placement& at, int dx, int dy, SDL_Color color) {
-    if (color.a == 0) return;
-    SDL_Rect dst = PlainRect(at, dx, dy);
+void SceneRenderer::FillRect(const SDL_Rect& rect, SDL_Color color) {
+    if (color.a == 0 || rect.w <= 0 || rect.h <= 0) return;
     SDL_SetRenderDrawBlendMode(renderer_,
                                color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
-    SDL_RenderFillRect(renderer_, &dst);
+    SDL_RenderFillRect(renderer_, &rect);
     ++drawCalls_;
 }
 
@@ -326,13 +369,24 @@ void SceneRenderer::DrawImage(const Image& image, const Placement& at, float sca
             std::min(image.cornerRadius * scaleForRadius * view_.scale, std::min(w, h) * 0.5f);
         int r = static_cast<int>(std::lround(std::max(radius, 0.0f)));
         if (r == 0 && !at.turned()) {
-            FillPlain(at, dx, dy, shadow);
-            FillPlain(at, 0, 0, tint);
+            SDL_Rect box = PlainRect(at, 0, 0);
+            if (shadow.a > 0 && tint.a == 255) {
+                // Under an opaque box only the strips the drop uncovers show.
+                SDL_Rect pieces[4];
+                int n = Subtract(PlainRect(at, dx, dy), box, pieces);
+                for (int i = 0; i < n; ++i) FillRect(pieces[i], shadow);
+            } else {
+                FillRect(PlainRect(at, dx, dy), shadow);
+            }
+            FillRect(box, tint);
             return;
         }
         Cached* rect = RoundedRectTexture(w, h, r);
         if (!rect) return;
-        Blit(at, 0, 0, at.width, at.height, {{rect, shadow, dx, dy}, {rect, tint}});
+        // Between the rounded corners the box is its own colour, whatever the shadow does.
+        Solid middle{{0, r, w, h - 2 * r}, tint};
+        Blit(at, 0, 0, at.width, at.height, {{rect, shadow, dx, dy}, {rect, tint}},
+             tint.a == 255 ? &middle : nullptr);
         return;
     }
 

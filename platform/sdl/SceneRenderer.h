@@ -88,13 +88,19 @@ class SceneRenderer {
                    float scaleY);
     // Draws layers, bottom first, into a box of the placement offset (ox, oy) from its centre
     // in the rectangle's own unturned pixel frame.
+    // A part of the box (pixels from its unturned top-left) known to come out opaque in one
+    // colour, which a software renderer fills instead of blending.
+    struct Solid {
+        SDL_Rect rect;
+        SDL_Color color;
+    };
     void Blit(const Placement& at, float ox, float oy, float width, float height,
-              std::initializer_list<Layer> layers);
+              std::initializer_list<Layer> layers, const Solid* solid = nullptr);
     void BlitBaked(const Placement& at, float cx, float cy, float width, float height,
-                   std::initializer_list<Layer> layers);
+                   std::initializer_list<Layer> layers, const Solid* solid);
     // An unturned rectangle in whole pixels, as plain fills and copies place it.
     static SDL_Rect PlainRect(const Placement& at, int dx, int dy);
-    void FillPlain(const Placement& at, int dx, int dy, SDL_Color color);
+    void FillRect(const SDL_Rect& rect, SDL_Color color);
     bool FirstDrawCoversCanvas(const SceneObject& root);
 
     Cached* SpriteTexture(const std::string& sprite, float width, float height, bool preserveAspect,

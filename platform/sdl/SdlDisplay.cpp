@@ -35,6 +35,9 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open(const std::string& title, int width
         SDL_DestroyWindow(window);
         return nullptr;
     }
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
+        software = true;  // SDL_RENDER_DRIVER=software, or no GPU behind the "accelerated" one
     return std::unique_ptr<SdlDisplay>(new SdlDisplay(window, renderer, software));
 }
 

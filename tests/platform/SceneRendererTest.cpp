@@ -569,6 +569,54 @@ TEST_P(SceneRendererTest, SteadyFramesReuseCachedTextures) {
 INSTANTIATE_TEST_SUITE_P(Compositing, SceneRendererTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Baked" : "Modulated"; });
 
+TEST(SceneRendererCompositingTest, BakedFramesMatchModulatedOnes) {
+    // Fast paths of the software renderer (tints baked in, opaque middles filled, shadows
+    // clipped to what shows) must give the picture the plain modulated drawing gives.
+    Platform::Get().assetsDir = QUORVEL_SOURCE_DIR "/assets";
+    auto root = SceneObject::CreateRoot("Canvas");
+    auto add = [&](Vec2 position, Vec2 size, Color color, float radius, Vec2 drop) -> Image& {
+        SceneObject& o = SceneObject::Create("Box", *root);
+        o.transform.localPosition = {position.x, position.y, 0};
+        o.transform.size = size;
+        Image& image = o.AddComponent<Image>();
+        image.color = color;
+        image.cornerRadius = radius;
+        image.shadowEnabled = drop != Vec2{};
+        image.shadowOffset = drop;
+        image.shadowColor = Color::Rgb255(0, 0, 0, 0.3f);
+        return image;
+    };
+    // Shadows dropped every way, behind opaque and translucent boxes.
+    add({540, 960}, {1080, 1920}, Color::Rgb255(236, 240, 247), 0, {});
+    add({540, 1400}, {1000, 800}, Color::White(), 44, {-8, -12});
+    add({540, 1800}, {1080, 240}, Color::Rgb255(72, 96, 200), 0, {0, -12});
+    add({250, 600}, {300, 300}, Color::Rgb255(200, 60, 60, 0.6f), 30, {8, 8});
+    add({800, 600}, {300, 300}, Color::Rgb255(60, 200, 60, 0.5f), 0, {-8, 8});
+    add({300, 900}, {400, 400}, Color::Rgb255(250, 250, 250), 40, {12, 10});
+    add({800, 900}, {400, 400}, Color::Rgb255(90, 170, 90), 0, {-12, -10});
+    SceneObject& text = SceneObject::Create("Text", *root);
+    text.transform.localPosition = {540, 300, 0};
+    text.transform.size = {900, 200};
+    Label& label = text.AddComponent<Label>();
+    label.text = "BAKED \xF0\x9F\x8D\x95";
+    label.fontSize = 90;
+    label.color = Color::Rgb255(40, 44, 60, 0.9f);
+
+    HeadlessDisplay baked(540, 960), modulated(540, 960);
+    baked.renderer().SetBaking(true);
+    modulated.renderer().SetBaking(false);
+    baked.Draw(*root);
+    modulated.Draw(*root);
+    int differing = 0;
+    for (int y = 0; y < 960; ++y)
+        for (int x = 0; x < 540; ++x)
+            if (!Near(baked.PixelAt(x, y), modulated.PixelAt(x, y).r, modulated.PixelAt(x, y).g,
+                      modulated.PixelAt(x, y).b, 6))
+                ++differing;
+    EXPECT_LT(differing, 540 * 960 / 1000) << "pixels that differ between the two ways";
+    EXPECT_GT(baked.renderer().stats().drawCalls, 0);
+}
+
 TEST(SceneRendererLetterboxTest, NothingSpillsOutsideTheCanvas) {
     HeadlessDisplay display(1000, 1000);  // canvas 562.5 pixels wide, from x = 218.75
     auto root = SceneObject::CreateRoot("Canvas");
