@@ -290,15 +290,15 @@ void SceneRenderer::BlitBaked(const Placement& at, float cx, float cy, float wid
     }
     Baked* baked = baked_.Get(key);
     if (!baked) {
-        SurfaceBaker::Spec spec;
-        spec.width = static_cast<float>(std::lround(width * 100)) / 100;
-        spec.height = static_cast<float>(std::lround(height * 100)) / 100;
-        spec.angle = at.angle;
-        spec.flip = at.flip;
+        SurfaceBaker::Recipe recipe;
+        recipe.width = static_cast<float>(std::lround(width * 100)) / 100;
+        recipe.height = static_cast<float>(std::lround(height * 100)) / 100;
+        recipe.angle = at.angle;
+        recipe.flip = at.flip;
         for (const Layer& l : live)
-            spec.layers.push_back({l.source->surface.get(), l.tint, l.dx, l.dy});
+            recipe.layers.push_back({l.source->surface.get(), l.tint, l.dx, l.dy});
         Baked entry;
-        SurfacePtr surface = SurfaceBaker::Bake(spec, entry.left, entry.top);
+        SurfacePtr surface = SurfaceBaker::Bake(recipe, entry.left, entry.top);
         if (!surface) return;
         entry.width = surface->w;
         entry.height = surface->h;

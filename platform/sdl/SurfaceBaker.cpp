@@ -57,27 +57,27 @@ void Unpremultiply(SDL_Surface* s) {
 }
 
 // Texel for pixel: each layer lands unscaled at a whole-pixel offset.
-bool Aligned(const SurfaceBaker::Spec& spec) {
-    if (spec.angle != 0 || spec.flip != SDL_FLIP_NONE) return false;
-    for (const auto& l : spec.layers)
-        if (l.source->w != std::lround(spec.width) || l.source->h != std::lround(spec.height))
+bool Aligned(const SurfaceBaker::Recipe& recipe) {
+    if (recipe.angle != 0 || recipe.flip != SDL_FLIP_NONE) return false;
+    for (const auto& l : recipe.layers)
+        if (l.source->w != std::lround(recipe.width) || l.source->h != std::lround(recipe.height))
             return false;
     return true;
 }
 
 }  // namespace
 
-SurfacePtr SurfaceBaker::Bake(const Spec& spec, int& left, int& top) {
-    if (spec.layers.empty() || spec.width <= 0 || spec.height <= 0) return nullptr;
-    const bool aligned = Aligned(spec);
-    const double rad = spec.angle * std::numbers::pi / 180.0;
+SurfacePtr SurfaceBaker::Bake(const Recipe& recipe, int& left, int& top) {
+    if (recipe.layers.empty() || recipe.width <= 0 || recipe.height <= 0) return nullptr;
+    const bool aligned = Aligned(recipe);
+    const double rad = recipe.angle * std::numbers::pi / 180.0;
     const double cs = std::cos(rad), sn = std::sin(rad);
-    const double cx = spec.width / 2.0, cy = spec.height / 2.0;
+    const double cx = recipe.width / 2.0, cy = recipe.height / 2.0;
 
     // Bounds of every layer's (turned) box.
     double minX = 1e30, minY = 1e30, maxX = -1e30, maxY = -1e30;
-    for (const auto& l : spec.layers) {
-        double w = aligned ? l.source->w : spec.width, h = aligned ? l.source->h : spec.height;
+    for (const auto& l : recipe.layers) {
+        double w = aligned ? l.source->w : recipe.width, h = aligned ? l.source->h : recipe.height;
         for (int corner = 0; corner < 4; ++corner) {
             double x = (corner & 1 ? 0.5 : -0.5) * w, y = (corner & 2 ? 0.5 : -0.5) * h;
             double rx = w / 2 + x * cs - y * sn + l.dx, ry = h / 2 + x * sn + y * cs + l.dy;
@@ -97,7 +97,7 @@ SurfacePtr SurfaceBaker::Bake(const Spec& spec, int& left, int& top) {
     SDL_FillRect(out.get(), nullptr, 0);
 
     if (aligned) {
-        for (const auto& l : spec.layers) {
+        for (const auto& l : recipe.layers) {
             int x0 = l.dx - left, y0 = l.dy - top;
             for (int y = 0; y < l.source->h; ++y) {
                 int ty = y0 + y;
@@ -118,7 +118,7 @@ SurfacePtr SurfaceBaker::Bake(const Spec& spec, int& left, int& top) {
     cairo_surface_t* target = cairo_image_surface_create_for_data(
         static_cast<unsigned char*>(out->pixels), CAIRO_FORMAT_ARGB32, width, height, out->pitch);
     cairo_t* cr = cairo_create(target);
-    for (const auto& l : spec.layers) {
+    for (const auto& l : recipe.layers) {
         const SDL_Surface* src = l.source;
         cairo_surface_t* tinted = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, src->w, src->h);
         unsigned char* data = cairo_image_surface_get_data(tinted);
@@ -132,9 +132,9 @@ SurfacePtr SurfaceBaker::Bake(const Spec& spec, int& left, int& top) {
         cairo_save(cr);
         cairo_translate(cr, cx - left + l.dx, cy - top + l.dy);
         cairo_rotate(cr, rad);
-        cairo_scale(cr, spec.flip & SDL_FLIP_HORIZONTAL ? -1 : 1,
-                    spec.flip & SDL_FLIP_VERTICAL ? -1 : 1);
-        cairo_scale(cr, spec.width / src->w, spec.height / src->h);
+        cairo_scale(cr, recipe.flip & SDL_FLIP_HORIZONTAL ? -1 : 1,
+                    recipe.flip & SDL_FLIP_VERTICAL ? -1 : 1);
+        cairo_scale(cr, recipe.width / src->w, recipe.height / src->h);
         cairo_translate(cr, -src->w / 2.0, -src->h / 2.0);
         cairo_set_source_surface(cr, tinted, 0, 0);
         cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);

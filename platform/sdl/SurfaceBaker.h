@@ -19,7 +19,7 @@ class SurfaceBaker {
         SDL_Color tint{255, 255, 255, 255};
         int dx = 0, dy = 0;  // screen-pixel offset of this layer's box (a shadow's drop)
     };
-    struct Spec {
+    struct Recipe {
         float width = 0, height = 0;  // box every layer is drawn into, in output pixels
         double angle = 0;             // degrees clockwise on screen, about the box centre
         SDL_RendererFlip flip = SDL_FLIP_NONE;
@@ -28,7 +28,7 @@ class SurfaceBaker {
 
     // The layers composed. The box's unturned top-left corner is the origin: the result is
     // drawn with its corner at (left, top) from there, so it does not depend on where it goes.
-    static SurfacePtr Bake(const Spec& spec, int& left, int& top);
+    static SurfacePtr Bake(const Recipe& recipe, int& left, int& top);
 };
 
 }  // namespace quorvel
