@@ -86,6 +86,7 @@ TEST_F(CoroutineTest, UntilWaitsForThePredicateAndInactiveOwnerCannotStart) {
 
 TEST_F(CoroutineTest, DestroyingTheOwnerEndsItsSequences) {
     seq->StartCoroutine(seq->Timed());
+    auto keepMemory = root->children().front();  // so the steps can be read after the purge
     seq->object().Destroy();
     Frames(120);
     EXPECT_EQ(seq->steps, std::vector<std::string>{"begin"});
