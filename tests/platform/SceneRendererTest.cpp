@@ -1,5 +1,6 @@
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -121,7 +122,8 @@ class SceneRendererTest : public ::testing::TestWithParam<bool> {
     fs::path Assets() {
         if (tempDir_.empty()) {
             tempDir_ = fs::temp_directory_path() /
-                       ("quorvel-render-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+                       ("quorvel-render-" + std::to_string(::getpid()) + "-" +
+                        std::to_string(reinterpret_cast<uintptr_t>(this)));
             fs::create_directories(tempDir_);
             fs::create_directory_symlink(fs::path(QUORVEL_SOURCE_DIR) / "assets" / "fonts",
                                          tempDir_ / "fonts");
