@@ -1,6 +1,8 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -102,10 +104,11 @@ TEST_F(SdlAudioDeviceTest, MissingClipPlaysNothingAndIsReportedOnce) {
     Log::ClearCaptured();
     EXPECT_EQ(device.Play("sounds/none.wav", -1), -1);
     EXPECT_EQ(device.Play("sounds/none.wav", 3), -1);
-    const std::string& log = Log::Captured();
-    size_t first = log.find("none.wav");
-    ASSERT_NE(first, std::string::npos);
-    EXPECT_EQ(log.find('\n', first), log.size() - 1) << "one line only";
+    // Count the lines that name the clip: other lines (the audio driver's) may come and go.
+    std::istringstream lines(Log::Captured());
+    int naming = 0;
+    for (std::string line; std::getline(lines, line);) naming += line.find("none.wav") != std::string::npos;
+    EXPECT_EQ(naming, 1) << Log::Captured();
 }
 
 }  // namespace
