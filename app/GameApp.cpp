@@ -22,6 +22,7 @@
 #include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlSetup.h"
 #include "platform/services/EventSink.h"
+#include "platform/services/TestAdvertService.h"
 #include "platform/services/Vibrator.h"
 
 namespace quorvel {
@@ -134,6 +135,7 @@ bool GameApp::Setup(const Options& options, std::string& error) {
     catalogue_ = std::move(*loaded.catalogue);
 
     Time::Reset();
+    TestAdvertService::startMode = options.ads;
     scene_ = GameScene::Build(catalogue_, p.contentDir, error);
     if (!scene_) return false;
     loop_ = std::make_unique<FrameLoop>(*scene_->root);

@@ -18,6 +18,7 @@ class PuzzlePanel;
 class SoundManager;
 class MainMenuPanel;
 class LevelSelectPanel;
+class AdManager;
 
 // The composition root: builds the scene from the screen layout and the catalogue, then sets
 // every component's references in one place, by object name.
@@ -33,6 +34,7 @@ struct GameScene {
     SoundManager* sound = nullptr;
     MainMenuPanel* mainMenu = nullptr;
     LevelSelectPanel* levelSelect = nullptr;
+    AdManager* adManager = nullptr;  // rewarded adverts, banner and entitlement for the screens
     // Screens and dialogs a script's "panels" reports when they are shown.
     std::vector<SceneObject*> panels;
 

@@ -9,14 +9,16 @@ namespace quorvel {
 
 const char* Options::Usage() {
     return "usage: quorvel [--headless] [--data-dir DIR] [--now 2024-03-05T10:00:00Z] [--seed N]\n"
-           "               [--script FILE|-] [--help]\n"
+           "               [--script FILE|-] [--ads=off|fill|nofill] [--help]\n"
            "  --headless      no window: draw offscreen (for scripts and tests)\n"
            "  --data-dir DIR  where the save, the log and events.jsonl live\n"
            "  --now ISO       fix the clock at this UTC moment; scripts advance it\n"
            "  --seed N        seed of the random generator\n"
            "  --script FILE   run commands from FILE ('-' for stdin): wait S, tap NAME,\n"
            "                  type LETTERS, key NAME, screenshot FILE.png, state, store,\n"
-           "                  catalogue, quit\n";
+           "                  catalogue, quit\n"
+           "  --ads MODE      test adverts: fill (every advert ready, the default), nofill\n"
+           "                  (none ever ready), off (no adverts at all)\n";
 }
 
 std::string Options::DefaultDataDir() {
@@ -77,6 +79,14 @@ bool Options::Parse(int argc, char** argv, Options& out, std::string& error) {
         } else if (name == "--script") {
             if (!needValue()) return false;
             out.script = value;
+        } else if (name == "--ads") {
+            if (!needValue()) return false;
+            auto mode = ParseTestAdvertMode(value);
+            if (!mode) {
+                error = "--ads: not off, fill or nofill: " + value;
+                return false;
+            }
+            out.ads = *mode;
         } else {
             error = "unknown option: " + std::string(arg);
             return false;

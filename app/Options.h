@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/services/TestAdvertMode.h"
+
 namespace quorvel {
 
 struct Options {
@@ -13,6 +15,7 @@ struct Options {
     uint64_t seed = 0;
     bool seedGiven = false;
     std::string script;            // file, "-" for stdin, empty for none
+    TestAdvertMode ads = TestAdvertMode::Fill;  // how the local test adverts behave
     bool help = false;
 
     // Returns false with a message for a bad command line.

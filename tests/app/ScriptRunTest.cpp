@@ -107,7 +107,11 @@ TEST_F(ScriptRun, FirstLevelTypedThroughTheKeysAdvancesAndIsStored) {
     // The events a person could read: the level started, completed, and the next one started.
     std::ifstream events(dataDir / "events.jsonl");
     std::vector<std::string> kinds;
-    for (std::string line; std::getline(events, line);) kinds.push_back(json::parse(line)["event"]);
+    for (std::string line; std::getline(events, line);) {
+        // Only the level's own events; adverts and other services write beside them.
+        std::string kind = json::parse(line)["event"];
+        if (kind.starts_with("Mission")) kinds.push_back(kind);
+    }
     EXPECT_EQ(kinds, (std::vector<std::string>{"MissionStarted", "MissionCompleted", "MissionStarted"}));
 
     // Starting again resumes where the player was.

@@ -1,0 +1,12 @@
+#include "analytics/VantorKit.h"
+
+namespace quorvel {
+
+void VantorKit::GameInitialization() {
+    AdMediation::Get().OnStarted([](const AdMediation::Configuration& configuration) {
+        mediationConfiguration = configuration;
+        initializationComplete = true;
+    });
+}
+
+}  // namespace quorvel

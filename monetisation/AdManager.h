@@ -1,0 +1,61 @@
+#pragma once
+
+#include <string>
+
+#include "core/RewardType.h"
+#include "core/ScreenInterfaces.h"
+#include "monetisation/AdScreenInterfaces.h"
+#include "platform/Behaviour.h"
+#include "platform/Coroutine.h"
+
+namespace quorvel {
+
+class GameController;
+
+// The game's one entry point to advertising: interstitials between levels within their level
+// and cooldown rules, rewarded adverts paid through the controller, the bottom banner, and the
+// no-ads entitlement. Every advert itself comes from the publisher's facade (VantorAds).
+class AdManager : public Behaviour, public IAdvertRequests, public IRewardedAdverts {
+  public:
+    static constexpr int kFirstInterstitialLevel = 8;  // level passed in, one below the new one
+    static constexpr float kRewardedInterstitialCooldown = 15;
+    static constexpr const char* kNoAdsKey = "no_ads";
+    static constexpr const char* kBannerPlacement = "BottomCenter";
+    static constexpr const char* kBannerNetwork = "unknown";
+
+    // Scene references.
+    GameController* gameController = nullptr;
+    IRemoveAdsButtonOwner* settingsPanel = nullptr;
+    IStoreItems* storePanel = nullptr;
+    // Constants::ALWAYS_SHOW_ADS; a field so that the override can be exercised.
+    bool alwaysShowAds;
+
+    AdManager();
+
+    void Start() override;
+
+    void ShowInterstitialAd(int level, const std::string& placement) override;
+    // Hides the banner through the facade, then tells whether interstitials are still refused.
+    bool IsInterstitialInCooldown();
+    void ShowRewardedVideo(int level, const std::string& placement, RewardType type) override;
+    void ShowBannerAd();
+    void HideBannerAd();
+    bool AdsAreDisabled() const;
+    // Grants the no-ads entitlement (a no-ads product bought or restored).
+    void DisableAds();
+    // Kept for the cross-promotion slot; there is no cross-promotion service.
+    void ShowCrossPromoAd() {}
+    void HideCrossPromoAd() {}
+
+    float nextInterAdTime() const { return _nextInterAdTime; }
+    bool bannerShowing() const { return _bannerShowing; }
+
+  private:
+    Coroutine InitializeAds();
+    void RewardEarned(RewardType type);
+
+    float _nextInterAdTime = 0;
+    bool _bannerShowing = false;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace quorvel {
+
+// How the local test-advert service behaves: no adverts at all, every advert ready, or never
+// an advert ready (the game must keep working either way).
+enum class TestAdvertMode { Off, Fill, NoFill };
+
+// "off", "fill", "nofill"; nothing for any other text.
+std::optional<TestAdvertMode> ParseTestAdvertMode(std::string_view text);
+const char* TestAdvertModeName(TestAdvertMode mode);
+
+}  // namespace quorvel

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Behaviour.h"
+#include "platform/services/AdMediation.h"
+#include "platform/services/TestAdvertMode.h"
+#include "platform/services/VantorAds.h"
+
+namespace quorvel {
+
+class Button;
+class Label;
+class SceneObject;
+
+// Local stand-in for the advertising facade and its mediation service, for a person to see
+// adverts work: a full-screen "Test advert" overlay with a countdown (rewarded: the reward is
+// earned after 5 s and a close button appears, skipping earlier pays nothing; interstitial:
+// closable after 2 s), a bottom banner strip, and a short simulated start-up. Every advert
+// shown, closed, rewarded or not ready is written to the event sink with "service":"adverts".
+// It registers itself as the facade and the mediation service while it exists.
+class TestAdvertService : public Behaviour, public VantorAds, public AdMediation {
+  public:
+    static constexpr double kStartUpSeconds = 1.0;
+    static constexpr double kRewardedSeconds = 5.0;
+    static constexpr double kInterstitialSeconds = 2.0;
+    // Headless runs close an advert this long after it became closable, leaving a script the
+    // time to tap the close button itself.
+    static constexpr double kAutoCloseDelay = 0.5;
+
+    // The mode a service built for this run starts in (the command line's choice).
+    static inline TestAdvertMode startMode = TestAdvertMode::Fill;
+
+    TestAdvertMode mode = TestAdvertMode::Fill;
+    bool autoComplete = false;  // close each advert by itself once it may be closed
+    std::string adUnitId;       // none: no advert is ever ready
+
+    // Scene references.
+    SceneObject* advertOverlay = nullptr;
+    Label* advertKindText = nullptr;
+    Label* placementText = nullptr;
+    Label* countdownText = nullptr;
+    Button* closeButton = nullptr;
+    Button* skipButton = nullptr;
+    SceneObject* bannerStrip = nullptr;
+
+    TestAdvertService();
+    ~TestAdvertService() override;
+
+    void Start() override;
+    void Update() override;
+
+    void TryShowInterstitial(const std::string& placement, std::function<void()> onClosed,
+                             const std::optional<AnalyticsFields>& additionalData) override;
+    void TryShowRewarded(const std::string& placement, std::function<void()> onRewarded,
+                         std::function<void()> onClosed,
+                         const std::optional<AnalyticsFields>& reward,
+                         const std::optional<AnalyticsFields>& additionalData) override;
+    void ShowBanner() override;
+    void HideBanner() override;
+    void OnStarted(StartedHandler handler) override;
+
+    void CloseButtonPressed();
+    void SkipButtonPressed();
+
+    bool started() const { return started_; }
+    bool showingAdvert() const { return showing_.has_value(); }
+    bool bannerVisible() const { return bannerVisible_; }
+
+  private:
+    enum class Format { Interstitial, Rewarded };
+    struct Showing {
+        Format format = Format::Interstitial;
+        std::string placement;
+        double elapsed = 0;
+        bool closable = false;
+        std::function<void()> onRewarded;
+        std::function<void()> onClosed;
+    };
+
+    bool Ready(const char* format, const std::string& placement);
+    void Show(Format format, const std::string& placement, std::function<void()> onRewarded,
+              std::function<void()> onClosed);
+    void Close();
+    void ReportStarted();
+    void RefreshOverlay();
+    void RefreshBanner();
+    static const char* FormatName(Format format);
+    double Duration() const;
+
+    bool started_ = false;
+    double startUpElapsed_ = 0;
+    std::vector<StartedHandler> startedHandlers_;
+    std::optional<Showing> showing_;
+    bool bannerWanted_ = false;
+    bool bannerVisible_ = false;
+};
+
+}  // namespace quorvel
