@@ -1,19 +1,27 @@
 #include "core/GameController.h"
 
 #include <algorithm>
+#include <charconv>
+#include <limits>
+#include <string_view>
+#include <variant>
 
 #include "core/Constants.h"
 #include "core/FooterPanel.h"
 #include "core/HeaderPanel.h"
+#include "core/HintPanel.h"
 #include "core/InputPanel.h"
 #include "core/LevelData.h"
 #include "core/PuzzlePanel.h"
 #include "core/SaveManager.h"
+#include "platform/Button.h"
 #include "platform/Clock.h"
 #include "platform/Image.h"
+#include "platform/KeyValueStore.h"
 #include "platform/Label.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
+#include "platform/Random.h"
 #include "platform/Time.h"
 #include "presentation/Animations.h"
 #include "presentation/AppHaptics.h"
@@ -38,8 +46,44 @@ int TrophiesForStars(int stars) {
 
 bool IsPlayState(GameState s) { return static_cast<int>(s) >= static_cast<int>(GameState::Game); }
 
-// Seconds from 1970 of 20 February 2021, the first day of the daily calendar, as a day number.
+// 20 February 2021, the first day of the daily calendar, as a day number.
 const int64_t kDailyCalendarStartDay = Clock::DayNumber({2021, 2, 20});
+
+// Stored numbers are 32-bit; sums of nonsense values saturate instead of overflowing.
+int32_t Saturate(int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
+int32_t NowSeconds() {
+    Clock* clock = Platform::Get().clock;
+    return clock ? clock->NowUnixSeconds() : 0;
+}
+
+// A remainder that is never negative, whatever the sign of a.
+int SafeMod(int64_t a, int n) {
+    return static_cast<int>(((a % n) + n) % n);
+}
+
+// Calls f(index, value) for every integer key spelled prefix + index + suffix, the index in
+// decimal as the game writes it (no sign, no leading zero). One pass over the keys that share
+// the prefix: the totals read every frame stay cheap on a long catalogue.
+template <class F>
+void ForEachIndexedInt(std::string_view prefix, std::string_view suffix, F&& f) {
+    const auto& all = SaveManager::store().all();
+    for (auto it = all.lower_bound(std::string(prefix)); it != all.end(); ++it) {
+        std::string_view key = it->first;
+        if (!key.starts_with(prefix)) break;
+        std::string_view rest = key.substr(prefix.size());
+        if (rest.size() <= suffix.size() || !rest.ends_with(suffix)) continue;
+        std::string_view digits = rest.substr(0, rest.size() - suffix.size());
+        if (digits[0] < '0' || digits[0] > '9' || (digits[0] == '0' && digits.size() > 1)) continue;
+        int index = 0;
+        auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+        if (ec != std::errc() || end != digits.data() + digits.size()) continue;
+        if (const int32_t* value = std::get_if<int32_t>(&it->second)) f(index, *value);
+    }
+}
 
 }  // namespace
 
@@ -343,7 +387,7 @@ void GameController::LoadLevel(SceneObject& levelObject) {
         levelStarTotalTime = 80;
     }
     levelDifficulty = difficulty;
-    levelCompleteGift = 0;
+    levelCompleteGift = GetLevelCompleteGift();
 
     if (puzzlePanel) puzzlePanel->LoadPuzzle(levelObject);
     if (environmentController) environmentController->LevelBegin();
@@ -468,9 +512,20 @@ void GameController::SetCurLevelSet(LevelSetName name) {
 }
 
 int GameController::GetTrophyTotal() const {
-    int total = 200 * GetNumDailyLevelsCompleted();
-    for (const LevelSet& set : levelSets) total += set.GetTrophyTotal();
-    return total;
+    // The same sum as the sets' own GetTrophyTotal, read in one pass per key family.
+    int64_t total = int64_t{LevelSet::BONUS_LEVEL_TROPHIES} * GetNumDailyLevelsCompleted();
+    for (const LevelSet& set : levelSets) {
+        const int levelNum = set.levelNum;
+        ForEachIndexedInt(set.levelProgressKey + "_", "_stars", [&](int l, int32_t stars) {
+            if (l >= 1 && l < levelNum) total += LevelSet::GetTrophiesForStars(stars);
+        });
+        const int packs = static_cast<int>(set.levelPacks.size());
+        ForEachIndexedInt("bonus_" + set.levelProgressKey + "_complete_", "",
+                          [&](int p, int32_t v) {
+                              if (p < packs && v == 1) total += LevelSet::BONUS_LEVEL_TROPHIES;
+                          });
+    }
+    return Saturate(total);
 }
 
 bool GameController::GetLevelPackIsTrophyLocked(const LevelPack& levelPack) const {
@@ -498,7 +553,15 @@ int GameController::GetDailyPuzzleIndexForToday() const {
     int n = static_cast<int>(dailyLevels.size());
     if (n == 0) return 0;
     // A clock set long before the calendar starts must still land inside the array.
-    return ((GetDailyDayNumber() % n) + n) % n;
+    return SafeMod(GetDailyDayNumber(), n);
+}
+
+int GameController::GetTrueDailyPuzzleIndexForToday() const {
+    return SafeMod(GetDailyDayNumber(), 365);
+}
+
+bool GameController::DailyPuzzleIsCompleted() const {
+    return SaveManager::IsFlagSet("daily_level_" + std::to_string(GetDailyPuzzleIndexForToday()));
 }
 
 void GameController::MarkDailyPuzzleComplete() {
@@ -508,11 +571,255 @@ void GameController::MarkDailyPuzzleComplete() {
     SaveManager::SaveInt("daily_level_" + std::to_string(i), 1);
 }
 
+bool GameController::GetDailyPuzzleIsAdLocked(int levelNum) const {
+    if (levelNum == GetDailyPuzzleIndexForToday() + 1) return false;
+    const std::string i = std::to_string(levelNum - 1);
+    return !SaveManager::HasKey("daily_level_" + i) &&
+           !SaveManager::HasKey("daily_level_unlocked" + i);
+}
+
 int GameController::GetNumDailyLevelsCompleted() const {
+    const int n = static_cast<int>(dailyLevels.size());
     int done = 0;
-    for (size_t i = 0; i < dailyLevels.size(); ++i)
-        if (SaveManager::IsFlagSet("daily_level_" + std::to_string(i))) ++done;
+    ForEachIndexedInt("daily_level_", "", [&](int i, int32_t v) {
+        if (i < n && v == 1) ++done;
+    });
     return done;
+}
+
+std::string GameController::GetDailyGiftKey() const {
+    return "daily_gift_key_" + std::to_string(GetDailyGiftIndex());
+}
+
+DailyGiftType GameController::GetDailyGiftType(int offset) const {
+    static constexpr DailyGiftType kSchedule[] = {
+        DailyGiftType::NormalHint, DailyGiftType::ArrowsHint, DailyGiftType::NormalHint,
+        DailyGiftType::NormalHint, DailyGiftType::ArrowsHint, DailyGiftType::NormalHint,
+        DailyGiftType::RocketHint, DailyGiftType::NormalHint, DailyGiftType::ArrowsHint,
+        DailyGiftType::NormalHint, DailyGiftType::NormalHint, DailyGiftType::NormalHint,
+        DailyGiftType::RocketHint,
+    };
+    // The remainder keeps the sign of the day: a clock before the calendar gets a normal hint.
+    const int64_t k = int64_t{GetDailyDayNumber()} % 15 + offset;
+    if (k < 0 || k >= static_cast<int64_t>(std::size(kSchedule))) return DailyGiftType::NormalHint;
+    return kSchedule[k];
+}
+
+void GameController::RewardDailyGift(int offset) {
+    switch (GetDailyGiftType(offset)) {
+        case DailyGiftType::RocketHint:
+            AddRocketHints(1);
+            break;
+        case DailyGiftType::ArrowsHint:
+            AddArrowsHints(1);
+            break;
+        case DailyGiftType::NormalHint:
+            AddHints(1);
+            break;
+        case DailyGiftType::Coins20:
+        case DailyGiftType::Coins30:
+            break;  // the daily gift screen pays coins itself
+    }
+    SaveManager::SaveInt(GetDailyGiftKey(), 1);
+    if (headerPanel) headerPanel->HideDailyGiftButton();
+}
+
+void GameController::SetLimitedOfferStartTime() {
+    SaveManager::SaveInt("limited_purchase_start_date", NowSeconds());
+}
+
+int GameController::GetLimitedOfferTimeRemaining() const {
+    if (!SaveManager::HasKey("limited_purchase_start_date") ||
+        SaveManager::HasKey("hints_pack_01_purchased"))
+        return 0;
+    return Saturate(int64_t{SaveManager::LoadInt("limited_purchase_start_date")} +
+                    Constants::LIMITED_PURCHASE_PROMPT_TIME - NowSeconds());
+}
+
+void GameController::SetRemoveAdsLimitedOfferStartTime() {
+    SaveManager::SaveInt("remove_ads_limited_purchase_start_date", NowSeconds());
+}
+
+int GameController::GetRemoveAdsLimitedOfferTimeRemaining() const {
+    if (!SaveManager::HasKey("remove_ads_limited_purchase_start_date") ||
+        SaveManager::HasKey("no_ads"))
+        return 0;
+    return Saturate(int64_t{SaveManager::LoadInt("remove_ads_limited_purchase_start_date")} +
+                    Constants::LIMITED_PURCHASE_PROMPT_TIME - NowSeconds());
+}
+
+// Wallet.
+
+void GameController::SaveWallet(const char* key, int& field, int64_t value) {
+    field = Saturate(value);
+    SaveManager::SaveInt(key, field);
+}
+
+void GameController::AddCoins(int num) {
+    SaveWallet("coins", numCoins, int64_t{numCoins} + num);
+    if (headerPanel) headerPanel->SetCoinText(numCoins);
+    AddQuest("coins", num);
+}
+
+void GameController::RemoveCoins(int num) {
+    SaveWallet("coins", numCoins, int64_t{numCoins} - num);
+    if (headerPanel) headerPanel->SetCoinText(numCoins);
+}
+
+void GameController::AddHints(int num) {
+    SaveWallet("hints", numHints, int64_t{numHints} + num);
+}
+
+void GameController::AddArrowsHints(int num) {
+    SaveWallet("arrows_hints", numArrowsHints, int64_t{numArrowsHints} + num);
+}
+
+void GameController::AddRocketHints(int num) {
+    SaveWallet("rocket_hints", numRocketHints, int64_t{numRocketHints} + num);
+}
+
+void GameController::RemoveHint() {
+    SaveWallet("hints", numHints, std::max<int64_t>(int64_t{numHints} - 1, 0));
+}
+
+void GameController::RemoveArrowsHint() {
+    SaveWallet("arrows_hints", numArrowsHints, std::max<int64_t>(int64_t{numArrowsHints} - 1, 0));
+}
+
+void GameController::RemoveRocketHint() {
+    SaveWallet("rocket_hints", numRocketHints, std::max<int64_t>(int64_t{numRocketHints} - 1, 0));
+}
+
+// Rewards.
+
+void GameController::CountRewardedAdvert(const char* resetKey, const char* totalKey, int limit) {
+    if (SaveManager::HasKey(resetKey)) {
+        SaveManager::SaveInt(totalKey, Saturate(int64_t{SaveManager::LoadInt(totalKey)} - 1));
+    } else {
+        SaveManager::SaveInt(resetKey, Saturate(int64_t{NowSeconds()} + kAdvertWindowSeconds));
+        SaveManager::SaveInt(totalKey, limit - 1);
+    }
+}
+
+void GameController::HideLevelSelectForAdvertLevel() {
+    if (levelSelectExit) {
+        levelSelectExit->HideLevelSelectPanel();
+    } else if (levelSelectPanelObject) {
+        // Until the level select slides itself away, do what its hide would.
+        Vec3 to = levelSelectPanelObject->transform.localPosition;
+        to.x = -kPanelOffX;
+        MoveLocalPosTo(levelSelectPanelObject->transform, to, kSlideTime, 0,
+                       Animation::AnimationTiming::EaseIn);
+    }
+}
+
+void GameController::ReceivedAdReward(RewardType rewardType) {
+    AddQuest("watchRewardVideo", 1);
+    switch (rewardType) {
+        case RewardType::coinReward:
+            if (levelCompleteRewards) levelCompleteRewards->CoinRewardReceived();
+            CountRewardedAdvert("rv_lc_reset_time", "rv_lc_daily_total",
+                                Constants::RV_LC_DAILY_LIMIT);
+            break;
+        case RewardType::hintReward: {
+            Button* from = hintPanel ? hintPanel->hintWithAdButton : nullptr;
+            if (inputPanel && from && inputPanel->CanRevealLetter()) {
+                inputPanel->GiveHint(from->transform().position(), "rv");
+            } else {
+                // The advert has paid: a letter that cannot be shown now (the level ended while
+                // it played) is kept as a hint rather than lost.
+                AddHints(1);
+            }
+            CountRewardedAdvert("rv_reset_time", "rv_daily_total", Constants::RV_DAILY_LIMIT);
+            break;
+        }
+        case RewardType::bonusLevelReward:
+            if (!curLevelSet) break;
+            SaveManager::SaveInt("bonus_" + curLevelSet->levelProgressKey + "_ad_unlocked_" +
+                                     std::to_string(bonusLevelPackIndex),
+                                 1);
+            HideLevelSelectForAdvertLevel();
+            curLevelType = LevelType::Bonus;
+            ChangeGameState(GameState::LoadLevel);
+            break;
+        case RewardType::giftReward:
+            if (levelCompleteRewards) levelCompleteRewards->ReceivedGiftAdReward();
+            break;
+        case RewardType::dailyPuzzleUnlockReward:
+            HideLevelSelectForAdvertLevel();
+            curLevelType = LevelType::DailyReplay;
+            ChangeGameState(GameState::LoadLevel);
+            SaveManager::SaveInt("daily_level_unlocked" + std::to_string(replayLevelNum - 1), 1);
+            break;
+        case RewardType::questRefreshReward:
+            if (questRefresher) questRefresher->GenerateNewQuests();
+            SaveManager::SaveInt("quests_refreshed", 1);
+            if (questPanel) questPanel->UpdateQuests();
+            break;
+        case RewardType::dailyGiftReward:
+            if (dailyGiftPanel) dailyGiftPanel->DailyGiftRewardReceived();
+            break;
+    }
+}
+
+LevelCompleteGift GameController::GetLevelCompleteGift() const {
+    if (!curLevelSet) return LevelCompleteGift::Coins25;
+    const int n = curLevelSet->levelNum;
+    if (curLevelSet->levelSetName == LevelSetName::WordPuzzles) {
+        switch (n) {
+            case 1:
+                return LevelCompleteGift::NormalHint;
+            case 3:
+                return LevelCompleteGift::Coins25;
+            case 6:
+                return LevelCompleteGift::ArrowsHint;
+            case 9:
+                return LevelCompleteGift::Coins40;
+            case 12:
+                return LevelCompleteGift::RocketHint;
+            case 20:
+                if (!SaveManager::IsFlagSet("background_0_purchased"))
+                    return LevelCompleteGift::Background;
+                break;
+            default:
+                break;
+        }
+    }
+    if (n < 20) return LevelCompleteGift::Coins25;
+    Random* random = Platform::Get().random;
+    const float r = random ? random->Value() : 1.0f;
+    if (r <= 0.04f) return LevelCompleteGift::RocketHint;
+    if (r <= 0.1f) return LevelCompleteGift::ArrowsHint;
+    if (r <= 0.25f) return LevelCompleteGift::NormalHint;
+    if (r <= 0.5f) return LevelCompleteGift::Coins40;
+    return LevelCompleteGift::Coins25;
+}
+
+int GameController::GetTotalNumLevelsCompleted() const {
+    int64_t total = GetNumDailyLevelsCompleted();
+    for (const LevelSet& set : levelSets)
+        total += set.levelNum - 1 + set.GetNumBonusLevelsCompleted();
+    return Saturate(total);
+}
+
+void GameController::GetProgressData(int& progressNum, int& progressTotal) const {
+    int t = GetTotalNumLevelsCompleted();
+    if (curLevelType != LevelType::Normal) --t;
+    if (t == 1) {
+        progressNum = 1;
+        progressTotal = 1;
+    } else if (t < 4) {
+        // Below one level nothing is under way yet: an empty bar, never a negative count.
+        progressNum = std::max(t - 1, 0);
+        progressTotal = 2;
+    } else if (t <= 15) {
+        progressNum = (t - 1) % 3 + 1;
+        progressTotal = 3;
+    } else {
+        progressNum = t % 5 == 0 ? 5 : t % 5;
+        progressTotal = 5;
+    }
+    if (curLevelType == LevelType::Replay) progressNum = (progressNum + 1) % progressTotal;
 }
 
 void GameController::SetHeaderLevelText(const std::string& text) {

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "core/DailyGiftType.h"
 #include "core/GameState.h"
+#include "core/LevelCompleteGift.h"
 #include "core/LevelSet.h"
 #include "core/LevelType.h"
+#include "core/RewardType.h"
 #include "core/ScreenInterfaces.h"
 #include "platform/Behaviour.h"
 #include "platform/SceneObject.h"
@@ -17,6 +21,7 @@ class HeaderPanel;
 class FooterPanel;
 class PuzzlePanel;
 class SoundManager;
+class HintPanel;
 
 // The hub of the game: restores the player's state, owns the catalogue and the current level,
 // runs the state machine, loads and scores levels, and keeps the level and idle timers.
@@ -35,12 +40,12 @@ public:
     int levelCoinAmount = 0;
     int levelDifficulty = 0;
     int levelTrophiesAmount = 0;
-    int levelCompleteGift = 0;
+    LevelCompleteGift levelCompleteGift = LevelCompleteGift::NormalHint;
     float levelTimeElapsed = 0;
     float levelStarTotalTime = 0;
     float userInactivityTimer = 10;
 
-    // Wallet and hint stocks (their rules grow with the economy).
+    // Wallet and hint stocks; each changes together with its key.
     int numCoins = 0;
     int numHints = 0;
     int numArrowsHints = 0;
@@ -56,7 +61,7 @@ public:
     SceneObject* mainMenuPanelObject = nullptr;
     SceneObject* tabBarPanel = nullptr;
     SceneObject* levelCompletePanelObject = nullptr;
-    SceneObject* hintPanel = nullptr;
+    HintPanel* hintPanel = nullptr;
     ILevelSelectScreen* levelSelectPanel = nullptr;
     IMainMenuScreen* mainMenuPanel = nullptr;
     ILevelCompleteScreen* levelCompletePanel = nullptr;
@@ -65,6 +70,12 @@ public:
     IEnvironmentEffects* environmentController = nullptr;
     ILeaderboard* leaderboardManager = nullptr;
     ILevelAnalytics* analytics = nullptr;
+    IEconomyAnalytics* economyAnalytics = nullptr;
+    ILevelCompleteRewards* levelCompleteRewards = nullptr;
+    ILevelSelectExit* levelSelectExit = nullptr;
+    IDailyGiftScreen* dailyGiftPanel = nullptr;
+    IQuestRefresh* questRefresher = nullptr;
+    IQuestScreen* questPanel = nullptr;
     std::vector<SceneObject*> tutorialOverlays;
 
     void Start() override;
@@ -99,10 +110,49 @@ public:
     bool GetLevelPackIsTrophyLocked(const LevelPack& levelPack) const;
     void AwardRetroactiveStars();
 
-    // Daily calendar pieces this controller needs now; the full calendar grows with the economy.
+    // Wallet. RemoveCoins has no lower limit: whoever spends checks the balance first.
+    void AddCoins(int num);
+    void AddCoin() { AddCoins(1); }
+    void RemoveCoins(int num);
+    void AddHints(int num);
+    void AddArrowsHints(int num);
+    void AddRocketHints(int num);
+    void AddNormalHint() { AddHints(1); }
+    void AddArrowsHint() { AddArrowsHints(1); }
+    void AddRocketHint() { AddRocketHints(1); }
+    // Never below 0.
+    void RemoveHint();
+    void RemoveArrowsHint();
+    void RemoveRocketHint();
+
+    // Rewards and gift progress.
+    void ReceivedAdReward(RewardType rewardType);
+    LevelCompleteGift GetLevelCompleteGift() const;
+    void GetProgressData(int& progressNum, int& progressTotal) const;
+    int GetTotalNumLevelsCompleted() const;
+    static constexpr int kAdvertWindowSeconds = 72000;  // 20 hours
+
+    // Daily calendar, from 20 February 2021 in local time.
     int GetDailyPuzzleIndexForToday() const;
+    int GetTrueDailyPuzzleIndexForToday() const;
+    bool DailyPuzzleIsCompleted() const;
     void MarkDailyPuzzleComplete();
+    bool GetDailyPuzzleIsAdLocked(int levelNum) const;
     int GetNumDailyLevelsCompleted() const;
+    // Whole local days since the calendar's first day; negative on a clock set before it.
+    int GetDailyDayNumber() const;
+
+    // Daily gift.
+    int GetDailyGiftIndex() const { return GetDailyDayNumber(); }
+    std::string GetDailyGiftKey() const;
+    DailyGiftType GetDailyGiftType(int offset) const;
+    void RewardDailyGift(int offset);
+
+    // Timed offers: seconds left, 0 when never started or already bought, negative once over.
+    void SetLimitedOfferStartTime();
+    int GetLimitedOfferTimeRemaining() const;
+    void SetRemoveAdsLimitedOfferStartTime();
+    int GetRemoveAdsLimitedOfferTimeRemaining() const;
 
     // The level title last given to the header (also what scripted runs report).
     const std::string& headerLevelText() const { return headerLevelText_; }
@@ -110,7 +160,9 @@ public:
 
 private:
     SceneObject* puzzlePanelObject() const;
-    int GetDailyDayNumber() const;
+    void SaveWallet(const char* key, int& field, int64_t value);
+    void CountRewardedAdvert(const char* resetKey, const char* totalKey, int limit);
+    void HideLevelSelectForAdvertLevel();
     void SetHeaderLevelText(const std::string& text);
     std::string headerLevelText_;
     void ScoreSolvedLevel();

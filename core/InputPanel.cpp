@@ -11,6 +11,7 @@
 #include "platform/Log.h"
 #include "platform/Settings.h"
 #include "platform/Time.h"
+#include "presentation/AppHaptics.h"
 #include "presentation/TransformExtension.h"
 
 namespace quorvel {
@@ -224,10 +225,87 @@ void InputPanel::ClearLetters(bool forceClear) {
 void InputPanel::EnterHintMode() {
     for (size_t i = 0; i < correctLetters.size(); ++i) DeleteLastLetter();
     InputSlot* next = GetNextEmptyInputText();
-    if (!next || next->state() != InputSlot::State::Empty || !keyboardObject) return;
+    if (!keyboardObject) return;
+    if (!next || next->state() != InputSlot::State::Empty) {
+        // Nothing left to type (a hint filled the rest): no key may stay guided.
+        keyboardObject->ResetHint();
+        return;
+    }
     std::vector<InputSlot*> letters = GetInputTextList();
     for (size_t k = 0; k < letters.size() && k < correctLetters.size(); ++k)
         if (letters[k] == next) keyboardObject->DisplayHint(correctLetters[k]);
+}
+
+bool InputPanel::CanRevealLetter() const {
+    if (!AcceptsInput()) return false;
+    for (InputSlot* slot : GetInputTextList())
+        if (slot->state() != InputSlot::State::Confirmed) return true;
+    return false;
+}
+
+void InputPanel::ReportHintUsed(const char* hintType) {
+    if (!gameController || !gameController->economyAnalytics || !gameController->curLevelSet)
+        return;
+    const LevelSet& set = *gameController->curLevelSet;
+    gameController->economyAnalytics->HintUsed(set.levelNum, set.levelProgressKey,
+                                               std::string(hintType));
+}
+
+void InputPanel::GiveHint(Vec3 buttonPos, const std::string& /*method*/) {
+    GiveHint(1, buttonPos);
+    ReportHintUsed("normal");
+}
+
+void InputPanel::GiveArrowsHint(Vec3 buttonPos, const std::string& /*method*/) {
+    GiveHint(3, buttonPos);
+    ReportHintUsed("arrows");
+}
+
+void InputPanel::GiveRocketHint(Vec3 buttonPos, const std::string& /*method*/) {
+    std::vector<InputSlot*> letters = GetInputTextList();
+    int n = 0;
+    for (size_t k = 0; k + 1 < letters.size(); ++k)
+        if (letters[k]->state() != InputSlot::State::Confirmed) ++n;
+    GiveHint(n, buttonPos);
+    ReportHintUsed("rocket");
+}
+
+void InputPanel::GiveHint(int numLetters, Vec3 buttonPos) {
+    for (size_t i = 0; i < correctLetters.size(); ++i) DeleteLastLetter();
+    float d = 0;
+    for (InputSlot* slot : GetInputTextList()) {
+        if (slot->state() == InputSlot::State::Confirmed) continue;
+        slot->SetLetter(slot->correctLetter);
+        slot->SetState(InputSlot::State::Confirmed);
+        // The letter flies from the button to its slot.
+        Transform& t = slot->transform();
+        RemoveAllAnimations(t);
+        const Vec3 rest = t.localPosition;
+        t.SetPosition(buttonPos);
+        MoveLocalPosTo(t, rest, kHintFlightTime, d, AnimationTiming::EaseInOut,
+                       [this] { PlayHintHaptic(); });
+        Pulse(t, Vec3::One() * 1.32f, 0.38f, d + 0.4f);
+        if (--numLetters < 1) break;
+        d += kHintFlightStagger;
+    }
+    // At the first level the keyboard guides one key; it must follow to the next empty slot.
+    if (gameController && gameController->gameState == GameState::Hint) EnterHintMode();
+    StartCoroutine(CheckPuzzleCompleteAfterHint());
+}
+
+Coroutine InputPanel::CheckPuzzleCompleteAfterHint() {
+    co_await Wait(kHintCompleteDelay);
+    if (!gameController || !PuzzleIsCorrect()) co_return;
+    // Hint too: the first level stays in it between letters.
+    if (gameController->gameState != GameState::Game &&
+        gameController->gameState != GameState::Hint)
+        co_return;
+    gameController->ChangeGameState(GameState::LevelComplete);
+    StartCoroutine(InputCorrectAnimation());
+}
+
+void InputPanel::PlayHintHaptic() {
+    AppHaptics::PlayPreset(AppHaptics::PresetType::SoftImpact);
 }
 
 void InputPanel::CheckForDebugCode() {

@@ -46,7 +46,23 @@ class InputPanel : public Behaviour {
     bool PuzzleIsCorrect() const;
     void HighlightBlackLettersAsCorrect();
     Coroutine InputCorrectAnimation();
+    // Guides the next letter on the keyboard; with none left to type, no key is guided.
     void EnterHintMode();
+
+    // Hints. `buttonPos` is the world position the revealed letters fly from; `method` says how
+    // the hint was paid ("coins", "use" or "rv") and is not reported.
+    void GiveHint(Vec3 buttonPos, const std::string& method);
+    void GiveArrowsHint(Vec3 buttonPos, const std::string& method);
+    void GiveRocketHint(Vec3 buttonPos, const std::string& method);
+    // Reveals numLetters letters from the left (at least one while any is missing).
+    void GiveHint(int numLetters, Vec3 buttonPos);
+    Coroutine CheckPuzzleCompleteAfterHint();
+    void PlayHintHaptic();
+    // A hint would reveal something now: a level is played and a letter is not yet confirmed.
+    bool CanRevealLetter() const;
+    static constexpr float kHintFlightTime = 0.6f;
+    static constexpr float kHintFlightStagger = 0.024f;
+    static constexpr float kHintCompleteDelay = 1.4f;
     // The first empty letter slot; the last letter slot when none is empty; null without any.
     InputSlot* GetNextEmptyInputText() const;
     // The letter slots in order.
@@ -71,6 +87,7 @@ class InputPanel : public Behaviour {
     // Up by `height` and back to the letter's resting place, so hops that overlap (a wave over a
     // hop still running) never leave a letter off its line.
     static void Hop(InputSlot& slot, float height, float duration, float delay);
+    void ReportHintUsed(const char* hintType);
 };
 
 }  // namespace quorvel
