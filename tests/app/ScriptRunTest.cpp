@@ -8,6 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include "platform/KeyValueStore.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -161,6 +163,76 @@ TEST_F(ScriptRun, UnwritableDataFolderIsAOneLineErrorAndExitCodeOne) {
     dataDir = saved;
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("data folder"), std::string::npos) << r.err;
+}
+
+TEST_F(ScriptRun, LevelsEightToTenPlayOnWithAdvertsFilledOrNot) {
+    RunResult cat = Run("catalogue\n");
+    ASSERT_EQ(cat.exitCode, 0) << cat.err;
+    const json levels = json::parse(cat.lines.at(0))["sets"]["WordPuzzles"]["packs"];
+    auto answer = [&](int n) { return AnswerLetters(levels[(n - 1) / 9]["levels"][(n - 1) % 9]); };
+
+    // Level 8 on, level 9 ends the first pack, level 10 starts from the level select.
+    const std::string script = "wait 1.5\nstate\ntype " + answer(8) +
+                               "\nwait 3\nstate\nwait 3\nstate\ntype " + answer(9) +
+                               "\nwait 3\nstate\ntap LevelSelectPanel/playButton\nwait 1.5\nstate\n"
+                               "type " + answer(10) + "\nwait 3\nstate\nwait 3\nstate\n";
+    for (const char* mode : {"fill", "nofill"}) {
+        SCOPED_TRACE(mode);
+        const bool fill = std::string(mode) == "fill";
+        fs::remove_all(dataDir);
+        fs::create_directories(dataDir);
+        quorvel::KeyValueStore::Open((dataDir / "store.db").string(), 0)->SetInt("level", 8);
+
+        RunResult r = Run(script, std::string("--ads=") + mode);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        ASSERT_EQ(r.lines.size(), 7u) << r.err;
+        std::vector<json> s;
+        for (const std::string& line : r.lines) s.push_back(json::parse(line));
+        auto advertUp = [](const json& state) {
+            for (const auto& panel : state["panels"])
+                if (panel == "TestAdvert") return true;
+            return false;
+        };
+        const int expected[] = {8, 9, 9, 10, 10, 11, 11};
+        for (size_t i = 0; i < s.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(s[i]["levelNum"]["WordPuzzles"], expected[i]);
+        }
+        EXPECT_EQ(s[0]["gameState"], "Game");
+        EXPECT_FALSE(advertUp(s[0])) << "no advert on opening the game";
+        EXPECT_EQ(advertUp(s[1]), fill) << "level 9 follows an interstitial";
+        EXPECT_FALSE(advertUp(s[2])) << "it closed by itself";
+        EXPECT_EQ(s[2]["gameState"], "Game");
+        EXPECT_EQ(s[3]["gameState"], "LevelSelect") << "the first pack is done";
+        EXPECT_EQ(s[4]["gameState"], "Game");
+        EXPECT_FALSE(advertUp(s[4])) << "a level started from a menu has none";
+        EXPECT_EQ(advertUp(s[5]), fill);
+        EXPECT_EQ(s[6]["gameState"], "Game");
+        EXPECT_FALSE(advertUp(s[6]));
+
+        // What the advert service says it did.
+        std::ifstream events(dataDir / "events.jsonl");
+        std::vector<std::string> adverts;
+        for (std::string line; std::getline(events, line);) {
+            json e = json::parse(line);
+            if (e["service"] != "adverts" || e["event"] == "remoteConfig") continue;
+            std::string what = e["event"].get<std::string>();
+            if (e.contains("format")) what += " " + e["format"].get<std::string>();
+            if (e.contains("placement")) what += " " + e["placement"].get<std::string>();
+            if (e.contains("mode")) what += " " + e["mode"].get<std::string>();
+            adverts.push_back(what);
+        }
+        const std::vector<std::string> want =
+            fill ? std::vector<std::string>{"started fill",
+                                            "shown interstitial WordPuzzles_end",
+                                            "closed interstitial WordPuzzles_end",
+                                            "shown interstitial WordPuzzles_end",
+                                            "closed interstitial WordPuzzles_end"}
+                 : std::vector<std::string>{"started nofill",
+                                            "notReady interstitial WordPuzzles_end",
+                                            "notReady interstitial WordPuzzles_end"};
+        EXPECT_EQ(adverts, want);
+    }
 }
 
 }  // namespace
