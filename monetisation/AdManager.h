@@ -15,7 +15,10 @@ class GameController;
 // The game's one entry point to advertising: interstitials between levels within their level
 // and cooldown rules, rewarded adverts paid through the controller, the bottom banner, and the
 // no-ads entitlement. Every advert itself comes from the publisher's facade (VantorAds).
-class AdManager : public Behaviour, public IAdvertRequests, public IRewardedAdverts {
+class AdManager : public Behaviour,
+                  public IAdvertRequests,
+                  public IRewardedAdverts,
+                  public IBannerAdverts {
   public:
     static constexpr int kFirstInterstitialLevel = 8;  // level passed in, one below the new one
     static constexpr float kRewardedInterstitialCooldown = 15;
@@ -38,14 +41,14 @@ class AdManager : public Behaviour, public IAdvertRequests, public IRewardedAdve
     // Hides the banner through the facade, then tells whether interstitials are still refused.
     bool IsInterstitialInCooldown();
     void ShowRewardedVideo(int level, const std::string& placement, RewardType type) override;
-    void ShowBannerAd();
-    void HideBannerAd();
+    void ShowBannerAd() override;
+    void HideBannerAd() override;
     bool AdsAreDisabled() const;
     // Grants the no-ads entitlement (a no-ads product bought or restored).
     void DisableAds();
     // Kept for the cross-promotion slot; there is no cross-promotion service.
-    void ShowCrossPromoAd() {}
-    void HideCrossPromoAd() {}
+    void ShowCrossPromoAd() override {}
+    void HideCrossPromoAd() override {}
 
     float nextInterAdTime() const { return _nextInterAdTime; }
     bool bannerShowing() const { return _bannerShowing; }
