@@ -18,6 +18,8 @@ class PuzzlePanel;
 class SoundManager;
 class MainMenuPanel;
 class LevelSelectPanel;
+class HintPanel;
+class HintRewardPanel;
 class AdManager;
 
 // The composition root: builds the scene from the screen layout and the catalogue, then sets
@@ -34,6 +36,8 @@ struct GameScene {
     SoundManager* sound = nullptr;
     MainMenuPanel* mainMenu = nullptr;
     LevelSelectPanel* levelSelect = nullptr;
+    HintPanel* hints = nullptr;
+    HintRewardPanel* hintReward = nullptr;  // the hint stocks that slide in from the right
     AdManager* adManager = nullptr;  // rewarded adverts, banner and entitlement for the screens
     // Screens and dialogs a script's "panels" reports when they are shown.
     std::vector<SceneObject*> panels;

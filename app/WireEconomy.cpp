@@ -1,9 +1,119 @@
+#include <tuple>
+
+#include "analytics/AnalyticsKit.h"
 #include "app/GameScene.h"
 #include "app/SceneFinder.h"
 #include "app/SceneWiring.h"
+#include "core/GameController.h"
+#include "core/HintPanel.h"
+#include "core/HintRewardPanel.h"
+#include "platform/Button.h"
+#include "platform/Image.h"
+#include "platform/Label.h"
+#include "presentation/SoundManager.h"
 
 namespace quorvel {
 
-void WireEconomy(GameScene& /*scene*/, SceneFinder& /*find*/) {}
+namespace {
+
+// The wallet's and the hints' events go to the analytics kit like every other event.
+class EconomyAnalytics : public IEconomyAnalytics {
+  public:
+    void HintUsed(int level, const std::string& levelSet,
+                  const std::optional<std::string>& hintType) override {
+        AnalyticsKit::i().HintUsed(level, levelSet, hintType);
+    }
+    void SpendCoins(int num, const std::string& placement,
+                    const std::string& placementId) override {
+        AnalyticsKit::i().SpendCoins(num, placement, placementId);
+    }
+};
+
+// A dialog's close button: the button sound, then the dialog hides.
+void BindClose(Button* button, SceneObject* dialog, SoundManager* sound) {
+    if (!button || !dialog) return;
+    button->onClick.Add([dialog, sound] {
+        if (sound) sound->PlayButtonSoundWithHaptic();
+        dialog->SetActive(false);
+    });
+}
+
+}  // namespace
+
+void WireEconomy(GameScene& scene, SceneFinder& find) {
+    static EconomyAnalytics economyAnalytics;
+    GameController& controller = *scene.controller;
+    controller.economyAnalytics = &economyAnalytics;
+
+    // Until the store screen exists, its place is a panel that says it is coming. The header's
+    // store button and the hints' fallback both open this object.
+    SceneObject* store = find("StorePanel");
+    BindClose(find.Get<Button>("StorePanel/Card/closeButton"), store, scene.sound);
+
+    SceneObject* tutorial = find("HintTutorialPanel");
+    BindClose(find.Get<Button>("HintTutorialPanel/Card/okayButton"), tutorial, scene.sound);
+
+    if (SceneObject* panelObject = find("PuzzlePanel/HintPanel")) {
+        const std::string p = "PuzzlePanel/HintPanel/";
+        auto& hints = panelObject->AddComponent<HintPanel>();
+        hints.gameController = &controller;
+        hints.inputPanel = scene.inputPanel;
+        hints.headerPanel = scene.header;
+        hints.soundManager = scene.sound;
+        hints.storePanel = store;
+        hints.hintTutorialPanel = tutorial;
+        hints.hintButton = find.Get<Button>(p + "hintButton");
+        hints.arrowsHintButton = find.Get<Button>(p + "arrowsHintButton");
+        hints.rocketHintButton = find.Get<Button>(p + "rocketHintButton");
+        hints.hintWithAdButton = find.Get<Button>(p + "hintWithAdButton");
+        hints.hintTutorialButton = find.Get<Button>(p + "hintTutorialButton");
+        for (auto [kind, price, priceText, total, totalText] :
+             {std::tuple{"hintButton", &hints.hintButtonPricePanel, &hints.hintButtonPriceText,
+                         &hints.hintButtonTotalPanel, &hints.hintButtonTotalText},
+              std::tuple{"arrowsHintButton", &hints.arrowsHintButtonPricePanel,
+                         &hints.arrowsHintButtonPriceText, &hints.arrowsHintButtonTotalPanel,
+                         &hints.arrowsHintButtonTotalText},
+              std::tuple{"rocketHintButton", &hints.rocketHintButtonPricePanel,
+                         &hints.rocketHintButtonPriceText, &hints.rocketHintButtonTotalPanel,
+                         &hints.rocketHintButtonTotalText}}) {
+            const std::string button = p + kind + "/" + kind;
+            *price = find(button + "PricePanel");
+            *priceText = find.Get<Label>(button + "PricePanel/" + kind + "PriceText");
+            *total = find(button + "TotalPanel");
+            *totalText = find.Get<Label>(button + "TotalPanel/" + kind + "TotalText");
+        }
+        hints.adTimerTutorialObject = find(p + "adTimerTutorialObject");
+        hints.adTimerAvailableText =
+            find.Get<Label>(p + "adTimerTutorialObject/adTimerAvailableText");
+        hints.usageAnimationText = find.Get<Label>(p + "usageAnimationText");
+        controller.hintPanel = &hints;
+        controller.hintButtonPulser = &hints;
+        scene.hints = &hints;
+    }
+
+    if (SceneObject* rewardObject = find("HintRewardPanel")) {
+        auto& reward = rewardObject->AddComponent<HintRewardPanel>();
+        for (auto [kind, panel, icon, text] :
+             {std::tuple{"normal", &reward.normalHintPopoutPanel, &reward.normalHintIconImage,
+                         &reward.normalHintTotalText},
+              std::tuple{"arrows", &reward.arrowsHintPopoutPanel, &reward.arrowsHintIconImage,
+                         &reward.arrowsHintTotalText},
+              std::tuple{"rocket", &reward.rocketHintPopoutPanel, &reward.rocketHintIconImage,
+                         &reward.rocketHintTotalText}}) {
+            const std::string popout = std::string("HintRewardPanel/") + kind + "HintPopoutPanel";
+            *panel = find(popout);
+            *icon = find.Get<Image>(popout + "/" + kind + "HintIconImage");
+            *text = find.Get<Label>(popout + "/" + kind + "HintTotalText");
+        }
+        scene.hintReward = &reward;
+    }
+
+    // The level complete screen pays the claim and gift adverts once it takes them.
+    if (auto* rewards = dynamic_cast<ILevelCompleteRewards*>(controller.levelCompletePanel))
+        controller.levelCompleteRewards = rewards;
+
+    if (store) scene.panels.push_back(store);
+    if (tutorial) scene.panels.push_back(tutorial);
+}
 
 }  // namespace quorvel
