@@ -36,6 +36,7 @@ TestAdvertService::TestAdvertService() {
 }
 
 TestAdvertService::~TestAdvertService() {
+    if (showing_ && pauseGameWhileShowing) Time::timeScale = pausedTimeScale_;
     if (&VantorAds::Get() == this) VantorAds::Set(nullptr);
     if (&AdMediation::Get() == this) AdMediation::Set(nullptr);
 }
@@ -122,6 +123,10 @@ void TestAdvertService::TryShowRewarded(const std::string& placement,
 void TestAdvertService::Show(Format format, const std::string& placement,
                              std::function<void()> onRewarded, std::function<void()> onClosed) {
     showing_ = Showing{format, placement, 0, false, std::move(onRewarded), std::move(onClosed)};
+    if (pauseGameWhileShowing) {
+        pausedTimeScale_ = Time::timeScale;
+        Time::timeScale = 0;
+    }
     Record("shown", {{"format", FormatName(format)}, {"placement", placement}});
     SetText(advertKindText, format == Format::Rewarded ? "Rewarded advert" : "Interstitial advert");
     SetText(placementText, "Placement: " + placement);
@@ -157,6 +162,7 @@ void TestAdvertService::Close() {
     Showing s = std::move(*showing_);
     showing_.reset();
     if (advertOverlay) advertOverlay->SetActive(false);
+    if (pauseGameWhileShowing) Time::timeScale = pausedTimeScale_;
     bool earned = s.format == Format::Rewarded && s.closable;
     Record("closed",
            {{"format", FormatName(s.format)}, {"placement", s.placement}, {"early", !s.closable}});

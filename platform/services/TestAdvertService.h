@@ -19,8 +19,9 @@ class SceneObject;
 // Local stand-in for the advertising facade and its mediation service, for a person to see
 // adverts work: a full-screen "Test advert" overlay with a countdown (rewarded: the reward is
 // earned after 5 s and a close button appears, skipping earlier pays nothing; interstitial:
-// closable after 2 s), a bottom banner strip, and a short simulated start-up. Every advert
-// shown, closed, rewarded or not ready is written to the event sink with "service":"adverts".
+// closable after 2 s) under which game time stands still, a bottom banner strip, and a short
+// simulated start-up. Every advert shown, closed, rewarded or not ready is written to the
+// event sink with "service":"adverts".
 // It registers itself as the facade and the mediation service while it exists.
 class TestAdvertService : public Behaviour, public VantorAds, public AdMediation {
   public:
@@ -36,7 +37,9 @@ class TestAdvertService : public Behaviour, public VantorAds, public AdMediation
 
     TestAdvertMode mode = TestAdvertMode::Fill;
     bool autoComplete = false;  // close each advert by itself once it may be closed
-    std::string adUnitId;       // none: no advert is ever ready
+    // A device pauses the game under a full-screen advert: game time stands still meanwhile.
+    bool pauseGameWhileShowing = true;
+    std::string adUnitId;  // none: no advert is ever ready
 
     // Scene references.
     SceneObject* advertOverlay = nullptr;
@@ -95,6 +98,7 @@ class TestAdvertService : public Behaviour, public VantorAds, public AdMediation
     double startUpElapsed_ = 0;
     std::vector<StartedHandler> startedHandlers_;
     std::optional<Showing> showing_;
+    float pausedTimeScale_ = 1;
     bool bannerWanted_ = false;
     bool bannerVisible_ = false;
 };

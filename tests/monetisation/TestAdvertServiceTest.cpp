@@ -228,6 +228,20 @@ TEST_F(TestAdvertServiceTest, HeadlessAdvertCanStillBeClosedByTapBeforeItClosesI
     EXPECT_EQ(calls.size(), 1u);
 }
 
+TEST_F(TestAdvertServiceTest, GameTimeStandsStillUnderAFullScreenAdvert) {
+    StartService();
+    Time::timeScale = 0.5f;  // whatever the game had set is given back
+    service->TryShowRewarded("claim_button", Note("rewarded"), Note("closed"), std::nullopt,
+                             std::nullopt);
+    double before = Time::time;
+    Seconds(3);
+    EXPECT_EQ(Time::time, before) << "the star clock and timed sequences wait";
+    Tap("skipButton");
+    EXPECT_EQ(Time::timeScale, 0.5f);
+    Seconds(1);
+    EXPECT_GT(Time::time, before);
+}
+
 TEST_F(TestAdvertServiceTest, InterstitialCannotBeClosedDuringItsCountdown) {
     StartService();
     service->TryShowInterstitial("WordPuzzles_end", Note("closed"), std::nullopt);
