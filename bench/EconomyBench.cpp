@@ -1,0 +1,77 @@
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "app/CatalogueBuilder.h"
+#include "core/GameController.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Platform.h"
+#include "presentation/SceneRoot.h"
+
+namespace quorvel {
+namespace {
+
+// A player who has finished every one of 2,000 levels: 1,998 word puzzles in 222 packs, each
+// with its stars and its bonus level done, plus two daily puzzles. The header and the main
+// menu read the total every frame, recomputed from the store each time.
+void BM_TrophyTotalOf2000Levels(benchmark::State& state) {
+    auto store = KeyValueStore::InMemory();
+    Platform::Get().store = store.get();
+    auto root = SceneObject::CreateRoot("root");
+    SceneRoot::Set(*root);
+
+    Catalogue catalogue;
+    SetContent words;
+    words.name = LevelSetName::WordPuzzles;
+    for (int p = 0; p < 222; ++p) {
+        PackContent pack;
+        pack.id = "word_" + std::to_string(p);
+        for (int i = 0; i < 9; ++i) {
+            LevelContent level;
+            level.puzzleLines = {"LEVEL"};
+            pack.levels.push_back(level);
+        }
+        words.packs.push_back(pack);
+    }
+    PackContent soon;
+    soon.id = "word_soon";
+    LevelContent comingSoon;
+    comingSoon.puzzleLines = {"COMING SOON"};
+    soon.levels.push_back(comingSoon);
+    words.packs.push_back(soon);
+    catalogue.sets.push_back(words);
+    SetContent daily;
+    daily.name = LevelSetName::DailyPuzzles;
+    PackContent dailyPack;
+    dailyPack.id = "daily_0";
+    for (int i = 0; i < 2; ++i) dailyPack.levels.push_back(comingSoon);
+    daily.packs.push_back(dailyPack);
+    catalogue.sets.push_back(daily);
+
+    for (int l = 1; l <= 1998; ++l)
+        store->SetInt("level_" + std::to_string(l) + "_stars", 1 + l % 3);
+    for (int p = 0; p < 222; ++p) store->SetInt("bonus_level_complete_" + std::to_string(p), 1);
+    for (int i = 0; i < 2; ++i) store->SetInt("daily_level_" + std::to_string(i), 1);
+    store->SetInt("level", 1999);
+    // Keys of other families that share the store, as a long save holds them.
+    for (int i = 0; i < 500; ++i) store->SetInt("quest_" + std::to_string(i) + "_total", i);
+
+    SceneObject& levels = SceneObject::Create("Levels", *root);
+    auto& controller = SceneObject::Create("Managers", *root).AddComponent<GameController>();
+    CatalogueBuilder::Build(catalogue, levels, controller.levelSets, controller.dailyLevels);
+    for (LevelSet& set : controller.levelSets) set.ImportLevels();
+
+    int total = 0;
+    for (auto _ : state) {
+        total = controller.GetTrophyTotal();
+        benchmark::DoNotOptimize(total);
+    }
+    state.counters["trophies"] = total;
+    root->Destroy();
+    Platform::Get() = Platform{};
+}
+BENCHMARK(BM_TrophyTotalOf2000Levels)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace quorvel
