@@ -58,14 +58,51 @@ TEST_F(ShippedContent, HasTheCataloguePlayersStartWith) {
     EXPECT_LE(first.puzzleLines[0].size(), 10u) << first.puzzleLines[0];
     EXPECT_EQ(first.difficulty, 0);
 
-    EXPECT_GT(catalogue().set(LevelSetName::ChristmasWordPuzzles).packs[0].coinPrice, 0);
-    EXPECT_GT(catalogue().set(LevelSetName::HardWordPuzzles).packs[0].trophyPrice, 0);
-    for (LevelSetName name : {LevelSetName::ChristmasWordPuzzles, LevelSetName::HardWordPuzzles,
-                              LevelSetName::EmojiPuzzles, LevelSetName::LogoPuzzles}) {
-        EXPECT_EQ(catalogue().set(name).packs.size(), 2u) << LevelSetNameString(name);
-        EXPECT_EQ(catalogue().set(name).bonusLevels.size(), 1u) << LevelSetNameString(name);
-    }
     EXPECT_EQ(catalogue().dailyLevels.size(), 18u);
+}
+
+// The other four sets: how many packs each ships besides the coming-soon one, a bonus level for
+// every pack, and locks a player can open without paying: one currency per pack (the level
+// select shows one lock at a time), each pack asking more than the one before.
+TEST_F(ShippedContent, SideSetsGrowInPacksAPlayerCanOpen) {
+    ASSERT_TRUE(result_->ok()) << result_->error;
+    struct Shape {
+        LevelSetName name;
+        size_t minPacks, maxPacks;
+        bool coins;  // locked with coins, else with trophies
+    };
+    const Shape shapes[] = {
+        {LevelSetName::ChristmasWordPuzzles, 3, 3, true},
+        {LevelSetName::HardWordPuzzles, 5, 99, false},
+        {LevelSetName::EmojiPuzzles, 1, 99, false},
+        {LevelSetName::LogoPuzzles, 1, 99, true},
+    };
+    for (const Shape& shape : shapes) {
+        const SetContent& set = catalogue().set(shape.name);
+        SCOPED_TRACE(LevelSetNameString(shape.name));
+        ASSERT_GE(set.packs.size(), shape.minPacks + 1);
+        const size_t packs = set.packs.size() - 1;
+        EXPECT_LE(packs, shape.maxPacks);
+        EXPECT_EQ(set.bonusLevels.size(), packs);
+        int previous = 0;
+        for (size_t p = 0; p < packs; ++p) {
+            const PackContent& pack = set.packs[p];
+            SCOPED_TRACE(pack.id);
+            EXPECT_EQ(shape.coins ? pack.trophyPrice : pack.coinPrice, 0);
+            int price = shape.coins ? pack.coinPrice : pack.trophyPrice;
+            EXPECT_GT(price, previous);
+            previous = price;
+        }
+    }
+    const SetContent& christmas = catalogue().set(LevelSetName::ChristmasWordPuzzles);
+    for (size_t p = 0; p < 3 && p < christmas.packs.size(); ++p)
+        EXPECT_EQ(christmas.packs[p].id, "christmas_word_puzzles_" + std::to_string(p + 1));
+    // The hard set holds only hard levels.
+    for (const PackContent& pack : catalogue().set(LevelSetName::HardWordPuzzles).packs) {
+        if (&pack == &catalogue().set(LevelSetName::HardWordPuzzles).packs.back()) break;
+        for (const LevelContent& level : pack.levels)
+            EXPECT_TRUE(level.difficulty == 1 || level.difficulty == 2) << level.puzzleLines[0];
+    }
 }
 
 TEST_F(ShippedContent, EveryEmojiIsInTheColourEmojiFont) {
