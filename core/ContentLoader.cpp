@@ -471,10 +471,13 @@ class SetFileReader {
         for (size_t p = 0; p < set.packs.size(); ++p) {
             if (!daily && p == last) continue;
             size_t n = set.packs[p].levels.size();
+            // A year of daily puzzles does not divide into nines, so the calendar's last pack
+            // may be short; the calendar plays the levels in order and never reads pack sizes.
+            if (daily && p == last && n < static_cast<size_t>(LevelSet::LEVELS_PER_PACK)) continue;
             if (n != static_cast<size_t>(LevelSet::LEVELS_PER_PACK))
                 Fail(Index("", "packs", p),
                      "has " + std::to_string(n) + " levels; " +
-                         (daily ? "every daily pack holds nine"
+                         (daily ? "every daily pack but the last holds nine"
                                 : "every pack but the last (coming soon) one holds nine"));
         }
         if (!daily && !IsComingSoon(set.packs[last]))

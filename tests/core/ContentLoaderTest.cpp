@@ -311,6 +311,22 @@ TEST_F(ContentFixture, RefusesEachKindOfFault) {
     }
 }
 
+// A year of daily puzzles is not a multiple of nine: only the daily set's last pack may be short.
+TEST_F(ContentFixture, TheDailySetMayEndInAShortPack) {
+    json& daily = files_["daily_puzzles.json"];
+    for (int i = 0; i < 4; ++i) daily["packs"][1]["levels"].erase(0);
+    CatalogueLoadResult result = Load();
+    ASSERT_TRUE(result.ok()) << result.error;
+    ASSERT_EQ(result.catalogue->dailyLevels.size(), 14u);
+    EXPECT_EQ(result.catalogue->dailyLevels[9].puzzleLines, std::vector<std::string>{"LEVEL BE"});
+
+    daily["packs"][0]["levels"].erase(8);
+    result = Load();
+    ASSERT_FALSE(result.ok());
+    EXPECT_NE(result.error.find("daily_puzzles.json: packs[0]: has 8 levels"), std::string::npos)
+        << result.error;
+}
+
 TEST_F(ContentFixture, RefusesTextThatIsNotValidJsonWithItsPosition) {
     Write();
     std::ofstream(dir_ / "content" / "levels" / "hard_word_puzzles.json")
