@@ -26,7 +26,7 @@ constexpr Color kSheetBackground = Color::Rgb255(222, 229, 234);
 // Room the level cell keeps around the puzzle card: the category line above, the caption below.
 constexpr float kCellSide = 40, kCellTop = 100, kCellBottom = 130;
 // Sprite cells: two tiles side by side, the name underneath.
-constexpr float kTile = 180, kSpriteCellWidth = 420, kSpriteCellHeight = 300;
+constexpr float kSpriteCellMinWidth = 420, kSpriteLabels = 100;
 constexpr int kGap = 12;  // pixels between sheet cells
 
 Label& AddLabel(SceneObject& parent, const std::string& name, Vec2 position, Vec2 size,
@@ -77,6 +77,7 @@ LevelSheetRenderer::LevelSheetRenderer(std::string contentDir, std::string asset
     : contentDir_(std::move(contentDir)),
       assetsDir_(std::move(assetsDir)),
       scale_(std::clamp(scale, 0.1f, 2.0f)) {
+    savedAssetsDir_ = Platform::Get().assetsDir;
     Platform::Get().assetsDir = assetsDir_;
     display_ = std::make_unique<HeadlessDisplay>(
         static_cast<int>(std::lround(CanvasView::kCanvasWidth * scale_)),
@@ -86,6 +87,7 @@ LevelSheetRenderer::LevelSheetRenderer(std::string contentDir, std::string asset
 
 LevelSheetRenderer::~LevelSheetRenderer() {
     if (scene_ && scene_->root) scene_->root->Destroy();
+    Platform::Get().assetsDir = savedAssetsDir_;
 }
 
 bool LevelSheetRenderer::LoadScene() {
@@ -166,37 +168,45 @@ std::shared_ptr<SceneObject> LevelSheetRenderer::PlainCanvas(SceneObject*& canva
     return root;
 }
 
-SurfacePtr LevelSheetRenderer::RenderSprite(const std::string& sprite) {
+SurfacePtr LevelSheetRenderer::RenderSprite(const std::string& sprite, float tile) {
     if (!error_.empty()) return nullptr;
-    SceneObject* canvas = nullptr;
-    auto root = PlainCanvas(canvas);
-    const float tileY = kSpriteCellHeight / 2 - 20 - kTile / 2;
-    for (int dark = 0; dark < 2; ++dark) {
-        float x = (dark ? 1 : -1) * (kTile / 2 + 10);
-        AddImage(*canvas, "Tile", {x, tileY}, {kTile, kTile}, dark ? kNavy : Color::White(), 24);
-        Image& art =
-            AddImage(*canvas, "Sprite", {x, tileY}, {kTile - 30, kTile - 30}, Color::White());
-        art.sprite = sprite;
-    }
     Vec2 natural{};
-    VectorRasterizer vectors;
     std::string size;
     if (sprite.ends_with(".svg")) {
+        VectorRasterizer vectors;
         size = vectors.IntrinsicSize(assetsDir_ + "/" + sprite, natural)
                    ? std::to_string(std::lround(natural.x)) + " x " +
                          std::to_string(std::lround(natural.y))
                    : "NOT READABLE";
     }
+    // Tiles take the sprite's shape, so wide banners and tall backgrounds show as large as
+    // square icons; both tiles and the labels must fit on the canvas.
+    float aspect = natural.x > 0 && natural.y > 0 ? natural.x / natural.y : 1;
+    Vec2 box = aspect >= 1 ? Vec2{tile * aspect, tile} : Vec2{tile, tile / aspect};
+    float fit = std::min({1.0f, (CanvasView::kCanvasWidth - 80) / (2 * box.x),
+                          (CanvasView::kCanvasHeight - kSpriteLabels - 40) / box.y});
+    box = {box.x * fit, box.y * fit};
+    const float width = std::max(kSpriteCellMinWidth, 2 * box.x + 60);
+    const float height = box.y + kSpriteLabels + 20;
+
+    SceneObject* canvas = nullptr;
+    auto root = PlainCanvas(canvas);
+    const float tileY = height / 2 - 20 - box.y / 2;
+    for (int dark = 0; dark < 2; ++dark) {
+        float x = (dark ? 1 : -1) * (box.x / 2 + 10);
+        AddImage(*canvas, "Tile", {x, tileY}, box, dark ? kNavy : Color::White(), 24);
+        Image& art = AddImage(
+            *canvas, "Sprite", {x, tileY},
+            {box.x - 0.16f * std::min(box.x, box.y), box.y - 0.16f * std::min(box.x, box.y)},
+            Color::White());
+        art.sprite = sprite;
+    }
     std::string name = sprite.starts_with("sprites/") ? sprite.substr(8) : sprite;
-    AddLabel(*canvas, "Name", {0, -kSpriteCellHeight / 2 + 62}, {kSpriteCellWidth - 20, 40}, 26,
-             kNavy)
-        .text = name;
-    AddLabel(*canvas, "Size", {0, -kSpriteCellHeight / 2 + 24}, {kSpriteCellWidth - 20, 32}, 22,
-             kGrey, "regular")
-        .text = size;
-    SurfacePtr cell = Capture(*root, CanvasView::kCanvasWidth / 2 - kSpriteCellWidth / 2,
-                              CanvasView::kCanvasHeight / 2 - kSpriteCellHeight / 2,
-                              kSpriteCellWidth, kSpriteCellHeight);
+    AddLabel(*canvas, "Name", {0, -height / 2 + 62}, {width - 20, 40}, 26, kNavy).text = name;
+    AddLabel(*canvas, "Size", {0, -height / 2 + 24}, {width - 20, 32}, 22, kGrey, "regular").text =
+        size;
+    SurfacePtr cell = Capture(*root, CanvasView::kCanvasWidth / 2 - width / 2,
+                              CanvasView::kCanvasHeight / 2 - height / 2, width, height);
     root->Destroy();
     return cell;
 }

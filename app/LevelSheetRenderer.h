@@ -29,8 +29,9 @@ class LevelSheetRenderer {
     // The puzzle card as the level screen shows it (category line, card, picture), with the
     // caption underneath.
     SurfacePtr RenderLevel(const LevelContent& level, const std::string& caption);
-    // One sprite on the light game background and on a dark one, with its name and size.
-    SurfacePtr RenderSprite(const std::string& sprite);
+    // One sprite on the light game background and on a dark one, with its name and size; the
+    // shorter side of each tile is `tile` canvas units.
+    SurfacePtr RenderSprite(const std::string& sprite, float tile = 180);
     // Cells in rows of `columns` under a title line; cells may differ in size.
     SurfacePtr Sheet(const std::vector<SurfacePtr>& cells, int columns, const std::string& title);
 
@@ -49,6 +50,7 @@ class LevelSheetRenderer {
     std::shared_ptr<SceneObject> PlainCanvas(SceneObject*& canvas);
 
     std::string contentDir_, assetsDir_;
+    std::string savedAssetsDir_;  // the renderer draws from assetsDir_ while it lives
     float scale_;
     std::string error_;
     std::unique_ptr<HeadlessDisplay> display_;

@@ -26,7 +26,9 @@ what to draw (one of):
   --pack P         pack P as a 3 x 3 contact sheet
   --all            every pack of the set (every set without --set) as one sheet each, plus a
                    sheet of the bonus levels; PATH is a folder
-  --sprites [SUB]  every sprite under assets/sprites (or assets/sprites/SUB) on one sheet
+  --sprites [SUB]  every sprite under assets/sprites (or assets/sprites/SUB) on one sheet;
+                   --match TEXT keeps those whose path holds TEXT; --tile N sizes the tiles
+                   (canvas units, default 180)
 where the levels come from:
   --set NAME       WordPuzzles, ChristmasWordPuzzles, HardWordPuzzles, EmojiPuzzles,
                    LogoPuzzles or DailyPuzzles (read from the whole catalogue)
@@ -40,10 +42,11 @@ struct Options {
     std::optional<int> level, bonus, pack;
     bool all = false;
     std::optional<std::string> sprites;
-    std::string set, file, out;
+    std::string set, file, out, match;
     std::string content = QUORVEL_SOURCE_DIR "/content";
     std::string assets = QUORVEL_SOURCE_DIR "/assets";
     float scale = 0;
+    float tile = 180;
 };
 
 [[noreturn]] void Usage(const std::string& fault) {
@@ -79,6 +82,11 @@ Options Parse(int argc, char** argv) {
             o.all = true;
         else if (a == "--sprites")
             o.sprites = i + 1 < argc && argv[i + 1][0] != '-' ? argv[++i] : "";
+        else if (a == "--tile") {
+            o.tile = std::strtof(value(), nullptr);
+            if (!(o.tile >= 40 && o.tile <= 900)) Usage("--tile must lie between 40 and 900");
+        } else if (a == "--match")
+            o.match = value();
         else if (a == "--set")
             o.set = value();
         else if (a == "--file")
@@ -138,13 +146,15 @@ class Run {
         for (auto it = fs::recursive_directory_iterator(root, ec);
              !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
             std::string ext = it->path().extension().string();
-            if (it->is_regular_file() && (ext == ".svg" || ext == ".png"))
-                files.push_back(fs::relative(it->path(), o_.assets).generic_string());
+            std::string relative = fs::relative(it->path(), o_.assets).generic_string();
+            if (it->is_regular_file() && (ext == ".svg" || ext == ".png") &&
+                relative.find(o_.match) != std::string::npos)
+                files.push_back(relative);
         }
         std::sort(files.begin(), files.end());
         if (files.empty()) Fail(root.string() + ": holds no sprites");
         std::vector<SurfacePtr> cells;
-        for (const std::string& f : files) cells.push_back(renderer_.RenderSprite(f));
+        for (const std::string& f : files) cells.push_back(renderer_.RenderSprite(f, o_.tile));
         std::string title = "assets/" + fs::relative(root, o_.assets).generic_string() +
                             "  \xC2\xB7  " + std::to_string(files.size()) + " sprites";
         Save(renderer_.Sheet(cells, 5, title), o_.out);
