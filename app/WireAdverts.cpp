@@ -3,6 +3,7 @@
 #include "app/SceneFinder.h"
 #include "app/SceneWiring.h"
 #include "core/GameController.h"
+#include "core/HintPanel.h"
 #include "monetisation/AdManager.h"
 #include "platform/Button.h"
 #include "platform/Label.h"
@@ -38,6 +39,8 @@ void WireAdverts(GameScene& scene, SceneFinder& find) {
     adManager.gameController = scene.controller;
     scene.controller->adManager = &adManager;
     scene.adManager = &adManager;
+    // The hints are wired before the adverts; their advert button asks this manager.
+    if (scene.hints) scene.hints->adManager = &adManager;
 
     scene.panels.push_back(overlay);
     scene.panels.push_back(banner);
