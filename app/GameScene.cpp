@@ -93,20 +93,15 @@ std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue, const st
 
     // Header and footer.
     if (SceneObject* headerObject = find("HeaderPanel")) {
+        // Its references and buttons are wired with the rest of the HUD (WireHud).
         auto& header = headerObject->AddComponent<HeaderPanel>();
         header.gameController = &controller;
-        header.coinText = find.Get<Label>("HeaderPanel/CoinBadge/coinText");
-        header.levelTexts = find("HeaderPanel/levelTexts");
-        header.levelText = find.Get<Label>("HeaderPanel/levelTexts/levelText");
-        header.levelDifficultyText = find.Get<Label>("HeaderPanel/levelTexts/levelDifficultyText");
-        header.trophyTimerBar = find("HeaderPanel/trophyTimerBar");
-        header.dailyGiftButton = find("HeaderPanel/dailyGiftButton");
         scene->header = &header;
     }
     if (SceneObject* footerObject = find("FooterPanel")) {
         auto& footer = footerObject->AddComponent<FooterPanel>();
         footer.gameController = &controller;
-        footer.keyboardObject = scene->keyboard;
+        footer.keyboard = scene->keyboard;
         scene->footer = &footer;
     }
 
@@ -141,7 +136,7 @@ std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue, const st
     fitting.tabBarPanel = find("TabBar");
     fitting.onSetupComplete = [footer = scene->footer, keyboard = scene->keyboard,
                                puzzle = scene->puzzle](Vec3) {
-        if (footer) footer->SetUpPosition(footer->transform().localPosition);
+        if (footer) footer->footerPanelUpPosition = footer->transform().anchoredPosition();
         if (keyboard) keyboard->setupIsComplete = true;
         if (puzzle) puzzle->AnimateIn();
     };
@@ -163,9 +158,10 @@ std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue, const st
                              "TabBar", "LevelCompletePanel", "DebugPanel"})
         if (SceneObject* o = find(name)) scene->panels.push_back(o);
 
-    WireHud(*scene, find);
     WireEconomy(*scene, find);
     WireAdverts(*scene, find);
+    // Last: the level complete screen is handed the hint stocks and the ads manager.
+    WireHud(*scene, find);
 
     if (!find.missing().empty()) {
         error = layout + ": missing object " + find.missing();

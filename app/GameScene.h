@@ -21,6 +21,7 @@ class LevelSelectPanel;
 class HintPanel;
 class HintRewardPanel;
 class AdManager;
+class LevelCompletePanel;
 
 // The composition root: builds the scene from the screen layout and the catalogue, then sets
 // every component's references in one place, by object name.
@@ -39,6 +40,7 @@ struct GameScene {
     HintPanel* hints = nullptr;
     HintRewardPanel* hintReward = nullptr;  // the hint stocks that slide in from the right
     AdManager* adManager = nullptr;  // rewarded adverts, banner and entitlement for the screens
+    LevelCompletePanel* levelComplete = nullptr;
     // Screens and dialogs a script's "panels" reports when they are shown.
     std::vector<SceneObject*> panels;
 

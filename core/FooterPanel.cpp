@@ -1,25 +1,45 @@
 #include "core/FooterPanel.h"
 
+#include <cmath>
+
 #include "core/GameController.h"
-#include "presentation/TransformExtension.h"
+#include "core/KeyboardObject.h"
+#include "platform/Time.h"
 
 namespace quorvel {
 
-void FooterPanel::SetUpPosition(Vec3 localPosition) {
-    footerPanelUpPosition = localPosition;
-    placed_ = true;
+namespace {
+
+// Steps from `from` toward `to` by at most `maxStep`, landing exactly on it.
+Vec2 MoveTowards(Vec2 from, Vec2 to, float maxStep) {
+    Vec2 d = to - from;
+    float length = std::hypot(d.x, d.y);
+    if (length <= maxStep || length == 0) return to;
+    return from + d * (maxStep / length);
 }
 
+}  // namespace
+
 void FooterPanel::Update() {
-    if (!gameController || !placed_) return;
-    GameState s = gameController->gameState;
-    bool wantUp = s == GameState::Game || s == GameState::Hint || s == GameState::LevelComplete;
-    if (wantUp == up_) return;
-    up_ = wantUp;
-    Vec3 to = footerPanelUpPosition;
-    if (!wantUp) to.y -= hiddenDrop;
-    RemoveAllAnimations(transform());
-    MoveLocalPosTo(transform(), to, 0.4f, 0, AnimationTiming::EaseOut);
+    // Until the canvas is fitted the raised position is not known.
+    if (!gameController || !keyboard || !keyboard->setupIsComplete) return;
+    Transform& t = transform();
+    Vec2 at = t.anchoredPosition();
+    const float step = kSpeed * Time::deltaTime;
+    switch (gameController->gameState) {
+        case GameState::MainMenu:
+        case GameState::LevelSelect:
+        case GameState::LevelComplete:
+            if (at.y > kHiddenY) t.SetAnchoredPosition(MoveTowards(at, {0, kHiddenY}, step));
+            break;
+        case GameState::Game:
+        case GameState::Hint:
+            if (at.y < footerPanelUpPosition.y)
+                t.SetAnchoredPosition(MoveTowards(at, footerPanelUpPosition, step));
+            break;
+        default:
+            break;  // paying out or loading: stay put
+    }
 }
 
 }  // namespace quorvel

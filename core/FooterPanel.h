@@ -8,22 +8,19 @@ namespace quorvel {
 class GameController;
 class KeyboardObject;
 
-// The bar at the bottom holding the keyboard: up while a level is played, down otherwise.
+// The bar at the bottom holding the keyboard: it rises while a level is played and drops out of
+// sight on the menus and the level complete screen.
 class FooterPanel : public Behaviour {
-public:
+  public:
+    static constexpr float kHiddenY = -1000;  // anchored y of the dropped footer
+    static constexpr float kSpeed = 3000;     // canvas units per second, either way
+
     GameController* gameController = nullptr;
-    KeyboardObject* keyboardObject = nullptr;
-    // Local position of the raised footer, known once the canvas has been fitted.
-    Vec3 footerPanelUpPosition{};
-    float hiddenDrop = 900;  // how far below its raised position the footer waits
+    KeyboardObject* keyboard = nullptr;
+    // The raised footer's anchored position, recorded once the canvas is fitted.
+    Vec2 footerPanelUpPosition{};
 
-    // Called by the canvas fitting when the footer's place is final.
-    void SetUpPosition(Vec3 localPosition);
     void Update() override;
-
-private:
-    bool up_ = true;
-    bool placed_ = false;
 };
 
 }  // namespace quorvel

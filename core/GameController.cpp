@@ -131,10 +131,10 @@ void GameController::Start() {
         if (tabBarPanel) tabBarPanel->SetActive(false);
         ChangeGameState(GameState::Game);
         LoadLevel();
-        if (headerPanel) headerPanel->AnimateLevelTextsIn();
+        if (headerPanel) headerPanel->AnimateLevelTextIn();
     } else {
         ChangeGameState(GameState::MainMenu);
-        if (headerPanel) headerPanel->AnimateLevelTextsOut(false);
+        if (headerPanel) headerPanel->AnimateLevelTextOut(false);
     }
 
     AwardRetroactiveStars();
@@ -189,7 +189,7 @@ void GameController::ChangeGameState(GameState newGameState) {
             if (tabBarPanel) tabBarPanel->SetActive(true);
             if (levelSelectPanelObject) levelSelectPanelObject->SetActive(true);
             if (levelSelectPanel) levelSelectPanel->ShowLevelSelectPanel();
-            if (headerPanel) headerPanel->AnimateLevelTextsOut(false);
+            if (headerPanel) headerPanel->AnimateLevelTextOut(false);
             SlidePanel(puzzlePanelObject(), kPanelOffX, true);
             SlidePanel(mainMenuPanelObject, -kPanelOffX, true);
             if (inputPanel) inputPanel->ClearLetters(true);
@@ -199,7 +199,7 @@ void GameController::ChangeGameState(GameState newGameState) {
             if (tabBarPanel) tabBarPanel->SetActive(true);
             if (mainMenuPanelObject) mainMenuPanelObject->SetActive(true);
             if (mainMenuPanel) mainMenuPanel->ShowMainMenuPanel();
-            if (headerPanel) headerPanel->AnimateLevelTextsOut(false);
+            if (headerPanel) headerPanel->AnimateLevelTextOut(false);
             if (inputPanel) inputPanel->ClearLetters(true);
             if (headerPanel) headerPanel->HideDailyGiftButton();
             if (prev == GameState::LevelSelect) {
@@ -279,7 +279,7 @@ void GameController::ScoreSolvedLevel() {
     if (leaderboardManager) leaderboardManager->SubmitScore(GetTrophyTotal());
     if (environmentController) environmentController->LevelComplete();
     StartCoroutine(ShowLevelComplete());
-    if (headerPanel) headerPanel->AnimateLevelTextsOut(true);
+    if (headerPanel) headerPanel->AnimateLevelTextOut(true);
 }
 
 Coroutine GameController::ShowLevelComplete() {
@@ -301,17 +301,17 @@ void GameController::LoadNextLevel(GameState prev) {
     switch (curLevelType) {
         case LevelType::Daily:
         case LevelType::DailyReplay:
-            if (headerPanel) headerPanel->AnimateLevelTextsIn();
+            if (headerPanel) headerPanel->AnimateLevelTextIn();
             LoadDailyPuzzle();
             ChangeGameState(GameState::Game);
             return;
         case LevelType::Bonus:
-            if (headerPanel) headerPanel->AnimateLevelTextsIn();
+            if (headerPanel) headerPanel->AnimateLevelTextIn();
             LoadBonusLevel();
             ChangeGameState(GameState::Game);
             return;
         case LevelType::Replay:
-            if (headerPanel) headerPanel->AnimateLevelTextsIn();
+            if (headerPanel) headerPanel->AnimateLevelTextIn();
             LoadReplayLevel();
             ChangeGameState(GameState::Game);
             RequestInterstitial();
@@ -328,7 +328,7 @@ void GameController::LoadNextLevel(GameState prev) {
         ChangeGameState(GameState::LevelSelect);
         return;
     }
-    if (headerPanel) headerPanel->AnimateLevelTextsIn();
+    if (headerPanel) headerPanel->AnimateLevelTextIn();
     LoadLevel();
     ChangeGameState(GameState::Game);
     if (n % 9 != 1 && IsPlayState(prev)) RequestInterstitial();
@@ -824,7 +824,7 @@ void GameController::GetProgressData(int& progressNum, int& progressTotal) const
 
 void GameController::SetHeaderLevelText(const std::string& text) {
     headerLevelText_ = text;
-    if (headerPanel) headerPanel->SetLevelText(text);
+    if (headerPanel) headerPanel->SetLevelNumText(text);
 }
 
 void GameController::ReportLevelStart(int level, const std::string& levelSet) {

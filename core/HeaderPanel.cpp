@@ -1,66 +1,313 @@
 #include "core/HeaderPanel.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "core/Constants.h"
+#include "core/GameController.h"
+#include "core/SaveManager.h"
+#include "platform/Button.h"
+#include "platform/Image.h"
+#include "platform/Label.h"
+#include "presentation/SoundManager.h"
 #include "presentation/TransformExtension.h"
 #include "presentation/UpdateExtension.h"
 
 namespace quorvel {
 
-void HeaderPanel::SetCoinText(int coins) {
-    if (coinText) UpdateText(*coinText, std::to_string(coins));
+namespace {
+
+const Vec3 kShownAt{0, 0, 0};
+const Vec3 kHiddenAt{0, HeaderPanel::kOffscreenY, 0};
+const Vec2 kQuestButtonAlone{71, -209};
+const Vec2 kQuestButtonBesideOffer{212, -209};
+
+void Show(Button* button, bool shown) {
+    if (button) UpdateActive(button->object(), shown);
 }
 
-void HeaderPanel::SetLevelText(const std::string& text) {
-    if (levelText) UpdateText(*levelText, text);
+bool PlaysSetLevels(const GameController& c) {
+    return c.curLevelType == LevelType::Normal || c.curLevelType == LevelType::Replay;
 }
 
-void HeaderPanel::SetDifficulty(int difficulty) {
-    if (!levelDifficultyText) return;
-    Label& tag = *levelDifficultyText;
-    switch (difficulty) {
-        case 1:
-        case 2:
-            tag.text = "HARD";
-            tag.color = Constants::LEVEL_DIFFICULTY_HARD;
-            break;
-        case 3:
-            tag.text = "BONUS";
-            tag.color = Constants::LEVEL_DIFFICULTY_VIP;
-            break;
-        case 4:
-            tag.text = "DAILY";
-            tag.color = Constants::LEVEL_DIFFICULTY_DAILY;
-            break;
-        default: tag.text.clear(); break;
+}  // namespace
+
+// After the controller: the trophy total needs the imported progress.
+HeaderPanel::HeaderPanel() {
+    executionOrder = -50;
+}
+
+void HeaderPanel::Start() {
+    if (levelTexts) levelTexts->transform.localPosition = kHiddenAt;
+    if (trophyGroup) trophyGroup->transform.localPosition = kHiddenAt;
+    if (trophyText && gameController)
+        trophyText->text = std::to_string(gameController->GetTrophyTotal());
+    if (SaveManager::LoadInt("no_ads") == 1) Show(removeAdsButton, false);
+    SetMark(trophyImage1, trophyText1, true);
+    if (trophyRewardImage) trophyRewardImage->object().SetActive(false);
+}
+
+void HeaderPanel::Update() {
+    if (!gameController) return;
+    UpdateOfferCountdown();
+    UpdateButtons();
+    UpdateQuestBadge();
+    UpdateTimerBar();
+}
+
+std::string HeaderPanel::FormatCountdown(long long secondsLeft) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%02lld:%02lld", secondsLeft / 60, secondsLeft % 60);
+    return text;
+}
+
+void HeaderPanel::UpdateOfferCountdown() {
+    const long long remaining = gameController->GetLimitedOfferTimeRemaining();
+    const GameState s = gameController->gameState;
+    const bool offerOpen = limitedOfferPanel && limitedOfferPanel->activeInHierarchy();
+    const bool hide =
+        remaining <= 0 || offerOpen || s == GameState::MainMenu || s == GameState::LevelSelect;
+    Show(limitedOfferButton, !hide);
+    if (questButtonRectTransform) {
+        Vec2 at = hide ? kQuestButtonAlone : kQuestButtonBesideOffer;
+        if (questButtonRectTransform->anchoredPosition() != at)
+            questButtonRectTransform->SetAnchoredPosition(at);
     }
-    UpdateActive(tag.object(), !tag.text.empty());
+    if (!hide && limitedOfferCountdownText)
+        UpdateText(*limitedOfferCountdownText, FormatCountdown(remaining));
 }
 
-void HeaderPanel::AnimateLevelTextsIn() {
-    if (!levelTexts) return;
-    textsShown_ = true;
-    levelTexts->SetActive(true);
-    RemoveAllAnimations(levelTexts->transform);
-    levelTexts->transform.localScale = {0, 0, 0};
-    PopIn(levelTexts->transform, 0.4f);
+void HeaderPanel::UpdateButtons() {
+    const LevelSet* words = gameController->GetLevelSetForName(LevelSetName::WordPuzzles);
+    const int w = words ? words->levelNum : 1;
+    const GameState s = gameController->gameState;
+    Show(questButton, w > 1 && s != GameState::MainMenu && s != GameState::LevelComplete);
+    const bool home = s != GameState::MainMenu && w > 1;
+    Show(homeButton, home);
+    Show(shareButton, !home);
+    Show(leaderboardButton, false);
+    Show(settingsButton, w > 1);
+    Show(removeAdsButton, SaveManager::LoadInt("no_ads") != 1 &&
+                              static_cast<float>(w) > Constants::RATING_PROMPT_LEVEL_NUM &&
+                              s != GameState::MainMenu);
 }
 
-void HeaderPanel::AnimateLevelTextsOut(bool /*withTrophyReward*/) {
-    if (!levelTexts || !textsShown_) return;
-    textsShown_ = false;
-    RemoveAllAnimations(levelTexts->transform);
-    SceneObject* texts = levelTexts;
-    PopOut(levelTexts->transform, 0.3f, 0, [this, texts] {
-        if (!textsShown_) texts->SetActive(false);
-    });
+void HeaderPanel::UpdateQuestBadge() {
+    const int n = questManager ? questManager->GetNumCompletedQuests() : 0;
+    if (questBadgeIconImage) UpdateActive(questBadgeIconImage->object(), n > 0);
+    if (n > 0 && questBadgeNumberText) UpdateText(*questBadgeNumberText, std::to_string(n));
+}
+
+void HeaderPanel::UpdateTimerBar() {
+    const float total = gameController->levelStarTotalTime;
+    float fill = total != 0 ? (total - gameController->levelTimeElapsed) / total : 0;
+    fill = std::clamp(fill, 0.0f, 1.0f);
+    if (trophyTimerBarFillImage) {
+        // The fill is drawn as the left part of the bar's track.
+        Transform& t = trophyTimerBarFillImage->transform();
+        const Transform* track = t.parent();
+        const float full = track ? track->size.x : t.size.x;
+        t.size.x = full * fill;
+        trophyTimerBarFillImage->enabled = fill > 0;
+    }
+    SetMark(trophyImage2, trophyText2, fill > kTwoStarShare);
+    SetMark(trophyImage3, trophyText3, fill > kThreeStarShare);
+}
+
+void HeaderPanel::SetMark(Image* image, Label* text, bool lit) {
+    const std::string& sprite = lit ? trophyYellowSprite : trophyGreySprite;
+    if (image && image->sprite != sprite) image->sprite = sprite;
+    if (text)
+        text->color = lit ? Constants::TIMER_TROPHY_TEXT_COLOR : Constants::TIMER_TROPHY_TEXT_FADED;
 }
 
 void HeaderPanel::SetTrophyTimerBarScale(float scale) {
-    if (trophyTimerBar) trophyTimerBar->transform.localScale = {scale, 1, 1};
+    if (trophyTimerBar) trophyTimerBar->transform.localScale = Vec3::One() * scale;
 }
 
 void HeaderPanel::HideDailyGiftButton() {
-    if (dailyGiftButton) UpdateActive(*dailyGiftButton, false);
+    Show(dailyGiftButton, false);
+}
+
+void HeaderPanel::SetLevelNumText(const std::string& levelNumText) {
+    if (levelText) UpdateText(*levelText, levelNumText);
+}
+
+void HeaderPanel::SetCoinText(int numCoins) {
+    if (coinText) UpdateText(*coinText, std::to_string(numCoins));
+}
+
+void HeaderPanel::SetDifficulty(int levelDifficulty) {
+    const char* tag = nullptr;
+    const char* coins = "";
+    Color color{};
+    bool skull = false;
+    switch (levelDifficulty) {
+        case 1:
+        case 2:
+            tag = "HARD";
+            color = Constants::LEVEL_DIFFICULTY_HARD;
+            skull = true;
+            coins = "x 2";
+            break;
+        case 3:
+            tag = "BONUS";
+            color = Constants::LEVEL_DIFFICULTY_VIP;
+            coins = "x 3";
+            break;
+        case 4:
+            tag = "DAILY";
+            color = Constants::LEVEL_DIFFICULTY_DAILY;
+            coins = "x 2";
+            break;
+        default:
+            break;
+    }
+    if (levelDifficultyTagObject) UpdateActive(*levelDifficultyTagObject, tag != nullptr);
+    if (levelDifficultySkullImage) UpdateActive(levelDifficultySkullImage->object(), skull);
+    if (!tag) return;
+    if (levelDifficultyTagText) UpdateText(*levelDifficultyTagText, tag);
+    if (levelDifficultyCoinText) UpdateText(*levelDifficultyCoinText, coins);
+    // The tag's pill carries the colour; its text stays white on it.
+    if (levelDifficultyTagObject)
+        if (auto* pill = levelDifficultyTagObject->GetComponent<Image>()) pill->color = color;
+}
+
+void HeaderPanel::AnimateLevelTextIn() {
+    if (levelTexts) {
+        RemoveAllAnimations(levelTexts->transform);
+        MoveLocalPosTo(levelTexts->transform, kShownAt, kSlideTime, kSlideTime,
+                       AnimationTiming::EaseInOut);
+    }
+    if (trophyGroup) {
+        RemoveAllAnimations(trophyGroup->transform);
+        MoveLocalPosTo(trophyGroup->transform, kHiddenAt, kSlideTime, 0,
+                       AnimationTiming::EaseInOut);
+    }
+    if (!gameController || !gameController->curLevelSet) return;
+    const GameController& c = *gameController;
+    int level = 0;
+    if (c.curLevelType == LevelType::Normal)
+        level = c.curLevelSet->levelNum;
+    else if (c.curLevelType == LevelType::Replay)
+        level = c.replayLevelNum;
+    else
+        return;
+    const int stars = c.curLevelSet->GetNumStarsForLevel(level);
+    // What each result would add: a replay pays only the trophies above the stored result.
+    static const char* const kMarks[3][3] = {
+        {"150", "120", "100"}, {"50", "20", "0"}, {"30", "0", "0"}};
+    float scale = 1;
+    if (stars >= 3) {
+        scale = 0;
+    } else {
+        const auto& marks = kMarks[std::max(stars, 0)];
+        if (trophyText3) trophyText3->text = marks[0];
+        if (trophyText2) trophyText2->text = marks[1];
+        if (trophyText1) trophyText1->text = marks[2];
+    }
+    if (trophyTimerBar) trophyTimerBar->transform.localScale = Vec3::One() * scale;
+}
+
+void HeaderPanel::AnimateLevelTextOut(bool doTrophyReward) {
+    if (levelTexts) {
+        RemoveAllAnimations(levelTexts->transform);
+        MoveLocalPosTo(levelTexts->transform, kHiddenAt, kSlideTime, 0, AnimationTiming::EaseInOut);
+    }
+    if (trophyGroup) {
+        RemoveAllAnimations(trophyGroup->transform);
+        MoveLocalPosTo(trophyGroup->transform, kShownAt, kSlideTime, kSlideTime,
+                       AnimationTiming::EaseInOut);
+    }
+    if (gameController && PlaysSetLevels(*gameController) && trophyTimerBar)
+        trophyTimerBar->transform.localScale = Vec3{0, 0, 0};
+    if (doTrophyReward) StartCoroutine(DoTrophyRewardAnimation());
+}
+
+Coroutine HeaderPanel::DoTrophyRewardAnimation() {
+    if (!gameController) co_return;
+    const int amount = gameController->levelTrophiesAmount;
+    const int base = gameController->GetTrophyTotal() - amount;
+    if (trophyText) UpdateText(*trophyText, std::to_string(base));
+    co_await Wait(1.4);
+
+    if (trophyRewardText) UpdateText(*trophyRewardText, "+ " + std::to_string(amount));
+    if (trophyRewardImage && trophyIconImage) {
+        Transform& reward = trophyRewardImage->transform();
+        RemoveAllAnimations(reward);
+        trophyRewardImage->object().SetActive(true);
+        reward.localPosition = {-91, -536, 0};
+        reward.localScale = {0, 0, 0};
+        PopIn(reward, 0.24f);
+        ScaleTo(reward, Vec3::One() * 0.5f, 0.5f, 0.7f, AnimationTiming::Linear);
+        MoveLocalPosTo(reward, trophyIconImage->transform().localPosition, 0.5f, 0.7f,
+                       AnimationTiming::Linear);
+        Pulse(trophyIconImage->transform(), Vec3::One() * 1.08f, 0.1f, 1.2f, false);
+        if (trophyRewardText)
+            Pulse(trophyRewardText->transform(), Vec3::One() * 1.08f, 0.1f, 1.2f, false);
+    }
+    co_await Wait(1.2);
+
+    if (trophyRewardImage) trophyRewardImage->object().SetActive(false);
+    if (trophyText) UpdateText(*trophyText, std::to_string(base + amount));
+}
+
+void HeaderPanel::PlayButtonSound() {
+    if (soundManager) soundManager->PlayButtonSoundWithHaptic();
+}
+
+void HeaderPanel::ShowPanel(SceneObject* panel) {
+    if (panel) panel->SetActive(true);
+}
+
+void HeaderPanel::SettingsButtonPressed() {
+    ShowPanel(settingsPanel);
+    PlayButtonSound();
+}
+
+void HeaderPanel::HomeButtonPressed() {
+    PlayButtonSound();
+    if (tabBarPanel) tabBarPanel->PlayButtonPressed(true);
+    if (gameController) gameController->ChangeGameState(GameState::MainMenu);
+}
+
+void HeaderPanel::QuestButtonPressed() {
+    ShowPanel(questPanel);
+    PlayButtonSound();
+}
+
+void HeaderPanel::StoreButtonPressed() {
+    ShowPanel(storePanel);
+    PlayButtonSound();
+}
+
+void HeaderPanel::ShareButtonPressed() {
+    PlayButtonSound();
+    if (shareManager) shareManager->SendShare();
+}
+
+void HeaderPanel::RemoveAdsButtonPressed() {
+    if (gameController && gameController->GetRemoveAdsLimitedOfferTimeRemaining() > 0) {
+        ShowPanel(removeAdsLimitedOfferPanel);
+        return;
+    }
+    if (purchaseKit) {
+        if (purchaseKit->ExpensiveAdsEnabled())
+            purchaseKit->BuyNoAdsExp();
+        else
+            purchaseKit->BuyNoAds();
+    }
+    PlayButtonSound();
+}
+
+void HeaderPanel::LimitedOfferButtonPressed() {
+    PlayButtonSound();
+    ShowPanel(limitedOfferPanel);
+}
+
+void HeaderPanel::DailyGiftButtonPressed() {
+    PlayButtonSound();
+    ShowPanel(dailyGiftPanel);
 }
 
 }  // namespace quorvel

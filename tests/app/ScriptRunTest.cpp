@@ -78,8 +78,10 @@ TEST_F(ScriptRun, FirstLevelTypedThroughTheKeysAdvancesAndIsStored) {
     fs::remove_all(dataDir);
     // A wrong key first: the guided first level ignores it.
     std::string wrong = letters[0] == 'Q' ? "Z" : "Q";
+    // The first level's gift is opened and collected, then NEXT flies the coins home.
     RunResult r = Run("wait 1\nstate\ntype " + wrong + "\nstate\ntype " + letters +
-                      "\nwait 0.5\nstate\nwait 2\nstate\nstore\n");
+                      "\nwait 0.5\nstate\nwait 4\ntap giftEarnedGiftButton\nwait 3.2\ntap giftCollectButton\n"
+                      "tap noThanksButton\nwait 3.5\nstate\nstore\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ASSERT_EQ(r.lines.size(), 5u);
     json atStart = json::parse(r.lines[0]);
@@ -171,11 +173,14 @@ TEST_F(ScriptRun, LevelsEightToTenPlayOnWithAdvertsFilledOrNot) {
     const json levels = json::parse(cat.lines.at(0))["sets"]["WordPuzzles"]["packs"];
     auto answer = [&](int n) { return AnswerLetters(levels[(n - 1) / 9]["levels"][(n - 1) % 9]); };
 
-    // Level 8 on, level 9 ends the first pack, level 10 starts from the level select.
-    const std::string script = "wait 1.5\nstate\ntype " + answer(8) +
-                               "\nwait 3\nstate\nwait 3\nstate\ntype " + answer(9) +
-                               "\nwait 3\nstate\ntap LevelSelectPanel/playButton\nwait 1.5\nstate\n"
-                               "type " + answer(10) + "\nwait 3\nstate\nwait 3\nstate\n";
+    // Level 8 on, level 9 ends the first pack, level 10 starts from the level select. Each level
+    // complete screen is left with NEXT once it shows; level 9's fills the gift bar first.
+    const std::string next = "\nwait 5.6\ntap noThanksButton\nwait 3.2\n";
+    const std::string giftThenNext =
+        "\nwait 4\ntap giftEarnedGiftButton\nwait 3.2\ntap giftCollectButton\ntap noThanksButton\nwait 3.2\n";
+    const std::string script = "wait 1.5\nstate\ntype " + answer(8) + next + "state\nwait 3\nstate\ntype " +
+                               answer(9) + giftThenNext + "state\ntap LevelSelectPanel/playButton\nwait 1.5\nstate\n"
+                               "type " + answer(10) + next + "state\nwait 3\nstate\n";
     for (const char* mode : {"fill", "nofill"}) {
         SCOPED_TRACE(mode);
         const bool fill = std::string(mode) == "fill";
@@ -216,6 +221,9 @@ TEST_F(ScriptRun, LevelsEightToTenPlayOnWithAdvertsFilledOrNot) {
         for (std::string line; std::getline(events, line);) {
             json e = json::parse(line);
             if (e["service"] != "adverts" || e["event"] == "remoteConfig") continue;
+            // The level complete screen hides and shows the banner on each visit; only the
+            // interstitials matter here.
+            if (e.value("format", "") == "banner") continue;
             std::string what = e["event"].get<std::string>();
             if (e.contains("format")) what += " " + e["format"].get<std::string>();
             if (e.contains("placement")) what += " " + e["placement"].get<std::string>();
