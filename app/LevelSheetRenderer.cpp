@@ -181,7 +181,8 @@ SurfacePtr LevelSheetRenderer::RenderSprite(const std::string& sprite, float til
     }
     // Tiles take the sprite's shape, so wide banners and tall backgrounds show as large as
     // square icons; both tiles and the labels must fit on the canvas.
-    float aspect = natural.x > 0 && natural.y > 0 ? natural.x / natural.y : 1;
+    float aspect =
+        natural.x > 0 && natural.y > 0 ? std::clamp(natural.x / natural.y, 0.4f, 2.5f) : 1.0f;
     Vec2 box = aspect >= 1 ? Vec2{tile * aspect, tile} : Vec2{tile, tile / aspect};
     float fit = std::min({1.0f, (CanvasView::kCanvasWidth - 80) / (2 * box.x),
                           (CanvasView::kCanvasHeight - kSpriteLabels - 40) / box.y});
