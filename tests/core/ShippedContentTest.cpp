@@ -46,17 +46,50 @@ TEST_F(ShippedContent, LoadsWithoutAFault) {
 TEST_F(ShippedContent, HasTheCataloguePlayersStartWith) {
     ASSERT_TRUE(result_->ok()) << result_->error;
     const SetContent& word = catalogue().set(LevelSetName::WordPuzzles);
-    ASSERT_EQ(word.packs.size(), 3u);
-    EXPECT_EQ(word.bonusLevels.size(), 2u);
-    for (int p = 0; p < 2; ++p) {
-        EXPECT_EQ(word.packs[p].coinPrice, 0) << p;
-        EXPECT_EQ(word.packs[p].trophyPrice, 0) << p;
+    // Twelve packs of nine or more before the coming soon pack, each with its bonus level.
+    ASSERT_GE(word.packs.size(), 13u);
+    const size_t packs = word.packs.size() - 1;
+    EXPECT_EQ(word.bonusLevels.size(), packs);
+    EXPECT_EQ(word.packs[0].coinPrice, 0);
+    EXPECT_EQ(word.packs[0].trophyPrice, 0);
+    // The first level is typed with a guided key: one short line. The two after it teach the
+    // game too, so they stay one short, ordinary line as well.
+    for (int l = 0; l < 3; ++l) {
+        const LevelContent& level = word.packs[0].levels[l];
+        ASSERT_EQ(level.puzzleLines.size(), 1u) << l;
+        EXPECT_LE(level.puzzleLines[0].size(), l == 0 ? 10u : 12u) << level.puzzleLines[0];
+        EXPECT_EQ(level.difficulty, 0) << level.puzzleLines[0];
     }
-    // The first level is typed with a guided key: one short line.
-    const LevelContent& first = word.packs[0].levels[0];
-    ASSERT_EQ(first.puzzleLines.size(), 1u);
-    EXPECT_LE(first.puzzleLines[0].size(), 10u) << first.puzzleLines[0];
-    EXPECT_EQ(first.difficulty, 0);
+    // A player who never pays opens every pack by playing: a pack asks no more trophies than
+    // the packs before it pay at one star (100 a level), and no more coins, added to the packs
+    // bought before it, than their levels pay (10 a level, 20 a hard one). A coin pack asks
+    // only the trophies of the pack before it, which are already earned, so the level select
+    // shows one lock at a time.
+    int trophiesEarned = 0, coinsEarned = 0, coinsSpent = 0, hard = 0, levels = 0;
+    for (size_t p = 0; p < packs; ++p) {
+        const PackContent& pack = word.packs[p];
+        SCOPED_TRACE(pack.id);
+        EXPECT_LE(pack.trophyPrice, trophiesEarned);
+        if (p > 0) {
+            EXPECT_GE(pack.trophyPrice, word.packs[p - 1].trophyPrice);
+            if (pack.coinPrice > 0) {
+                EXPECT_EQ(pack.trophyPrice, word.packs[p - 1].trophyPrice);
+            }
+        }
+        coinsSpent += pack.coinPrice;
+        EXPECT_LE(coinsSpent, coinsEarned);
+        for (const LevelContent& level : pack.levels) {
+            trophiesEarned += 100;
+            coinsEarned += level.difficulty == 0 ? 10 : 20;
+            hard += level.difficulty != 0;
+            ++levels;
+            if (p == 0) {
+                EXPECT_EQ(level.difficulty, 0) << level.puzzleLines[0];
+            }
+        }
+    }
+    // Mostly ordinary levels; the hard ones come in later packs.
+    EXPECT_LE(hard * 3, levels);
 
     EXPECT_EQ(catalogue().dailyLevels.size(), 18u);
 }
@@ -74,8 +107,8 @@ TEST_F(ShippedContent, SideSetsGrowInPacksAPlayerCanOpen) {
     const Shape shapes[] = {
         {LevelSetName::ChristmasWordPuzzles, 3, 3, true},
         {LevelSetName::HardWordPuzzles, 5, 99, false},
-        {LevelSetName::EmojiPuzzles, 1, 99, false},
-        {LevelSetName::LogoPuzzles, 1, 99, true},
+        {LevelSetName::EmojiPuzzles, 5, 99, false},
+        {LevelSetName::LogoPuzzles, 5, 99, true},
     };
     for (const Shape& shape : shapes) {
         const SetContent& set = catalogue().set(shape.name);
