@@ -5,7 +5,9 @@
 #include "analytics/VantorKit.h"
 #include "core/Constants.h"
 #include "core/GameController.h"
+#include "core/HeaderPanel.h"
 #include "core/SaveManager.h"
+#include "platform/Button.h"
 #include "platform/Log.h"
 #include "platform/SceneObject.h"
 #include "platform/Time.h"
@@ -114,6 +116,9 @@ void AdManager::DisableAds() {
     Log::Info(line.str());
     HideBannerAd();
     if (settingsPanel) settingsPanel->HideRemoveAdsButton();
+    if (gameController && gameController->headerPanel &&
+        gameController->headerPanel->removeAdsButton)
+        gameController->headerPanel->removeAdsButton->object().SetActive(false);
     if (storePanel) storePanel->ArrangeStoreItems();
 }
 

@@ -5,8 +5,10 @@
 
 #include "analytics/VantorKit.h"
 #include "core/GameController.h"
+#include "core/HeaderPanel.h"
 #include "core/SaveManager.h"
 #include "monetisation/AdManager.h"
+#include "platform/Button.h"
 #include "platform/Clock.h"
 #include "platform/FrameLoop.h"
 #include "platform/KeyValueStore.h"
@@ -319,6 +321,10 @@ TEST_F(AdManagerTest, WithNoAdsTheBannerIsHiddenInsteadOfShown) {
 
 TEST_F(AdManagerTest, DisableAdsStoresTheEntitlementAndTidiesEveryScreen) {
     Time::time = 100;
+    auto& header = SceneObject::Create("HeaderPanel", *controllerRoot).AddComponent<HeaderPanel>();
+    header.removeAdsButton =
+        &SceneObject::Create("removeAdsButton", header.object()).AddComponent<Button>();
+    controller->headerPanel = &header;
     manager->ShowBannerAd();
     manager->DisableAds();
     EXPECT_EQ(store->GetInt("no_ads"), 1);
@@ -326,6 +332,7 @@ TEST_F(AdManagerTest, DisableAdsStoresTheEntitlementAndTidiesEveryScreen) {
     EXPECT_FALSE(manager->bannerShowing());
     EXPECT_EQ(BannerEvents(), (std::vector<std::string>{"BannerShow", "BannerHide"}));
     EXPECT_EQ(settings.hidden, 1);
+    EXPECT_FALSE(header.removeAdsButton->object().activeSelf());
     EXPECT_EQ(storeScreen.arranged, 1);
 
     manager->ShowInterstitialAd(30, "WordPuzzles_end");
