@@ -100,6 +100,10 @@ void LevelCompletePanel::ShowLevelCompletePanel() {
     if (!gameController || !gameController->curLevelSet) return;
     GameController& c = *gameController;
 
+    // A gift left open on an earlier visit (the player went to the backgrounds store) is gone.
+    SetActive(giftEarnedPanel, false);
+    SetActive(giftConfettiObject, false);
+
     skipClaimButton = false;
     if (SaveManager::HasKey(kClaimResetKey)) {
         if (int64_t{SaveManager::LoadInt(kClaimResetKey)} - NowSeconds() < 1)
