@@ -114,6 +114,8 @@ void WireEconomy(GameScene& scene, SceneFinder& find) {
 
     if (store) scene.panels.push_back(store);
     if (tutorial) scene.panels.push_back(tutorial);
+    if (scene.hints && scene.hints->adTimerTutorialObject)
+        scene.panels.push_back(scene.hints->adTimerTutorialObject);
 }
 
 }  // namespace quorvel

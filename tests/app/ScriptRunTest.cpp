@@ -243,4 +243,115 @@ TEST_F(ScriptRun, LevelsEightToTenPlayOnWithAdvertsFilledOrNot) {
     }
 }
 
+TEST_F(ScriptRun, FirstTenLevelsThroughTheButtonsPayTheWalletHintsAndAllowances) {
+    RunResult cat = Run("catalogue\n");
+    ASSERT_EQ(cat.exitCode, 0) << cat.err;
+    const json packs = json::parse(cat.lines.at(0))["sets"]["WordPuzzles"]["packs"];
+    auto level = [&](int n) { return packs[(n - 1) / 9]["levels"][(n - 1) % 9]; };
+    auto answer = [&](int n) { return AnswerLetters(level(n)); };
+    // What a level pays, and what its claim advert multiplies it to (by the next level's number).
+    auto coins = [&](int n) {
+        int d = level(n)["difficulty"];
+        return d == 1 || d == 2 || d == 4 ? 20 : d == 3 ? 30 : 10;
+    };
+    auto claim = [&](int n) { return ((n + 1) % 3 == 0 ? 5 : 3) * coins(n); };
+    fs::remove_all(dataDir);
+
+    // The ways out of a level complete screen, by its buttons.
+    const std::string next = "wait 6\ntap noThanksButton\nwait 3.5\n";
+    const std::string claimAdvert = "wait 4.5\ntap claimButton\nwait 9.5\n";
+    const std::string openGift = "wait 4\ntap giftEarnedGiftButton\nwait 3.2\n";
+    const std::string collect = openGift + "tap giftCollectButton\nwait 3\n";
+    const std::string collectByAdvert = openGift + "tap giftRewardButton\nwait 9\n";
+    const std::string advertHint = "tap hintWithAdButton\nwait 6.5\n";
+    const std::string hint = "tap hintButton\nwait 0.8\n";
+    std::string script = "wait 1\n";
+    // 1: guided; its gift is a normal hint.
+    script += "type " + answer(1) + "\n" + collect + "tap noThanksButton\nwait 3.5\nstate\n";
+    // 2: the gifted hint shows the first letter; the coins are claimed with an advert.
+    script += hint + "type " + answer(2).substr(1) + "\n" + claimAdvert + "state\n";
+    // 3: an advert hint; the 25-coin gift is tripled with an advert.
+    script += advertHint + "type " + answer(3).substr(1) + "\n" + collectByAdvert +
+              "tap noThanksButton\nwait 3.5\nstate\n";
+    // 4: a hint bought for 100 coins.
+    script += hint + "type " + answer(4).substr(1) + "\n" + next + "state\n";
+    // 5 and 6: the second and third advert hints; 6's gift is an arrows hint, then a claim.
+    script += advertHint + "type " + answer(5).substr(1) + "\n" + next + "state\n";
+    script += advertHint + "type " + answer(6).substr(1) + "\n" + collect +
+              "tap claimButton\nwait 9.5\nstate\n";
+    // 7: the arrows hint shows three letters; a fourth advert hint is refused with the timer.
+    script +=
+        "tap arrowsHintButton\nwait 0.8\ntap hintWithAdButton\nwait 0.5\nstate\nwait 3.5\nstate\n";
+    script += "type " + answer(7).substr(3) + "\n" + next + "state\n";
+    // 8 and 9 typed; 9 follows an interstitial, pays a 40-coin gift and ends the pack.
+    script += "type " + answer(8) + "\n" + next + "state\nwait 3\n";
+    script += "type " + answer(9) + "\n" + collect + "tap noThanksButton\nwait 3.5\nstate\n";
+    // 10 from the level select, its coins claimed with the third claim advert of the window.
+    script += "tap LevelSelectPanel/playButton\nwait 1.5\ntype " + answer(10) + "\n" + claimAdvert +
+              "state\nstore\n";
+
+    RunResult r = Run(script);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), 13u) << r.err;
+    std::vector<json> s;
+    for (const std::string& line : r.lines) s.push_back(json::parse(line));
+    auto wallet = [](const json& state) {
+        return std::vector<int>{state["numCoins"], state["numHints"], state["numArrowsHints"],
+                                state["numRocketHints"]};
+    };
+    auto shows = [](const json& state, const std::string& name) {
+        for (const auto& panel : state["panels"])
+            if (panel == name) return true;
+        return false;
+    };
+
+    int c = coins(1);
+    EXPECT_EQ(wallet(s[0]), (std::vector<int>{c, 1, 0, 0})) << "level 1's gift is a normal hint";
+    c += claim(2);
+    EXPECT_EQ(wallet(s[1]), (std::vector<int>{c, 0, 0, 0})) << "the stock paid the hint";
+    c += 75 + coins(3);
+    EXPECT_EQ(wallet(s[2]), (std::vector<int>{c, 0, 0, 0}));
+    c += coins(4) - 100;
+    EXPECT_EQ(wallet(s[3]), (std::vector<int>{c, 0, 0, 0})) << "a hint bought with coins";
+    c += coins(5);
+    EXPECT_EQ(wallet(s[4]), (std::vector<int>{c, 0, 0, 0}));
+    c += claim(6);
+    EXPECT_EQ(wallet(s[5]), (std::vector<int>{c, 0, 1, 0})) << "level 6's gift is an arrows hint";
+    EXPECT_TRUE(shows(s[6], "adTimerTutorialObject")) << "the fourth advert hint is refused";
+    EXPECT_EQ(s[6]["slots"][2]["state"], "confirmed");
+    EXPECT_EQ(s[6]["slots"][3]["state"], "empty")
+        << "arrows showed three letters, no advert a fourth";
+    EXPECT_FALSE(shows(s[7], "adTimerTutorialObject")) << "the notice hides after 3.5 s";
+    c += coins(7);
+    EXPECT_EQ(wallet(s[8]), (std::vector<int>{c, 0, 0, 0}));
+    c += coins(8);
+    EXPECT_EQ(wallet(s[9]), (std::vector<int>{c, 0, 0, 0}));
+    c += 40 + coins(9);
+    EXPECT_EQ(wallet(s[10]), (std::vector<int>{c, 0, 0, 0}));
+    EXPECT_EQ(s[10]["gameState"], "LevelSelect") << "the first pack is done";
+    c += claim(10);
+    EXPECT_EQ(wallet(s[11]), (std::vector<int>{c, 0, 0, 0}));
+    EXPECT_EQ(s[11]["gameState"], "Game");
+    EXPECT_EQ(s[11]["levelNum"]["WordPuzzles"], 11);
+    for (size_t i : {0u, 1u, 2u, 3u, 4u, 5u, 8u, 9u, 10u, 11u}) EXPECT_GE(s[i]["numCoins"], 0);
+
+    json store = s[12];
+    EXPECT_EQ(store["coins"], c);
+    EXPECT_EQ(store["hints"], 0);
+    EXPECT_EQ(store["arrows_hints"], 0);
+    EXPECT_EQ(store.value("rocket_hints", 0), 0);
+    for (int n = 1; n <= 10; ++n) EXPECT_EQ(store["level_" + std::to_string(n) + "_stars"], 3) << n;
+    EXPECT_EQ(s[11]["trophies"], 10 * 150);
+    // Both allowances used up within one window each, opened by the first advert of each kind.
+    const int start = 1709632800;  // --now
+    EXPECT_EQ(store["rv_daily_total"], 0);
+    EXPECT_EQ(store["rv_lc_daily_total"], 0);
+    const int hintWindow = store["rv_reset_time"], claimWindow = store["rv_lc_reset_time"];
+    EXPECT_GT(hintWindow, start + 72000);
+    EXPECT_LT(hintWindow, start + 72000 + 600);
+    EXPECT_LT(claimWindow, hintWindow)
+        << "the first claim (level 2) came before the first advert hint";
+    EXPECT_GT(claimWindow, start + 72000);
+}
+
 }  // namespace
