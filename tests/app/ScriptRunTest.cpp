@@ -354,4 +354,52 @@ TEST_F(ScriptRun, FirstTenLevelsThroughTheButtonsPayTheWalletHintsAndAllowances)
     EXPECT_GT(claimWindow, start + 72000);
 }
 
+TEST_F(ScriptRun, LevelCompleteScreenPaysPlainCoinsOnNextAndMultipliedOnClaim) {
+    RunResult cat = Run("catalogue\n");
+    ASSERT_EQ(cat.exitCode, 0) << cat.err;
+    const json pack = json::parse(cat.lines.at(0))["sets"]["WordPuzzles"]["packs"][0]["levels"];
+
+    fs::remove_all(dataDir);
+    fs::create_directories(dataDir);
+    quorvel::KeyValueStore::Open((dataDir / "store.db").string(), 0)->SetInt("level", 4);
+    // Level 4 is left with NEXT; level 5 with CLAIM, whose test advert runs its 5 s and pays.
+    RunResult r = Run("wait 1.5\ntype " + AnswerLetters(pack[3]) +
+                      "\nwait 2\nstate\nwait 3.6\ntap noThanksButton\nwait 0.5\nstate\nwait 3\nstate\n"
+                      "type " + AnswerLetters(pack[4]) +
+                      "\nwait 4\ntap claimButton\nwait 1\nstate\nwait 5.5\nstate\nwait 3.2\nstate\nstore\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), 7u) << r.err;
+    std::vector<json> s;
+    for (const std::string& line : r.lines) s.push_back(json::parse(line));
+    auto shown = [](const json& state, const char* panel) {
+        for (const auto& p : state["panels"])
+            if (p == panel) return true;
+        return false;
+    };
+
+    EXPECT_EQ(s[0]["gameState"], "LevelComplete");
+    EXPECT_TRUE(shown(s[0], "LevelCompletePanel"));
+    EXPECT_EQ(s[0]["trophies"], 450 + 150) << "three retroactive 3-star levels and this one";
+    EXPECT_EQ(s[1]["gameState"], "LevelTransition") << "the coins are flying";
+    EXPECT_EQ(s[2]["gameState"], "Game");
+    EXPECT_EQ(s[2]["levelNum"]["WordPuzzles"], 5);
+    EXPECT_EQ(s[2]["numCoins"], 10) << "a plain level pays 10";
+    EXPECT_FALSE(shown(s[2], "LevelCompletePanel"));
+
+    EXPECT_TRUE(shown(s[3], "TestAdvert")) << "the claim plays a rewarded advert";
+    EXPECT_EQ(s[3]["gameState"], "LevelComplete");
+    EXPECT_EQ(s[4]["gameState"], "LevelTransition") << "the advert paid";
+    EXPECT_EQ(s[5]["gameState"], "Game");
+    EXPECT_EQ(s[5]["levelNum"]["WordPuzzles"], 6);
+    EXPECT_EQ(s[5]["numCoins"], 10 + 50) << "level 6 comes next: 5 x 10 instead of the plain 10";
+    EXPECT_EQ(s[5]["trophies"], 450 + 300);
+
+    const json store = s[6];
+    EXPECT_EQ(store["coins"], 60);
+    EXPECT_EQ(store["rv_lc_daily_total"], 2) << "the first claim of a window leaves two";
+    const int resetIn = store["rv_lc_reset_time"].get<int>() - 1709632800;
+    EXPECT_GE(resetIn, 72000);
+    EXPECT_LE(resetIn, 72000 + 60) << "20 hours from the claim, a few seconds into the run";
+}
+
 }  // namespace
