@@ -46,7 +46,7 @@ void WireEconomy(GameScene& scene, SceneFinder& find) {
     controller.economyAnalytics = &economyAnalytics;
 
     // Until the store screen exists, its place is a panel that says it is coming. The header's
-    // store button and the hints' fallback both open this object.
+    // store button opens it, for the hints' fallback too.
     SceneObject* store = find("StorePanel");
     BindClose(find.Get<Button>("StorePanel/Card/closeButton"), store, scene.sound);
 
@@ -60,7 +60,6 @@ void WireEconomy(GameScene& scene, SceneFinder& find) {
         hints.inputPanel = scene.inputPanel;
         hints.headerPanel = scene.header;
         hints.soundManager = scene.sound;
-        hints.storePanel = store;
         hints.hintTutorialPanel = tutorial;
         hints.hintButton = find.Get<Button>(p + "hintButton");
         hints.arrowsHintButton = find.Get<Button>(p + "arrowsHintButton");
@@ -107,10 +106,6 @@ void WireEconomy(GameScene& scene, SceneFinder& find) {
         }
         scene.hintReward = &reward;
     }
-
-    // The level complete screen pays the claim and gift adverts once it takes them.
-    if (auto* rewards = dynamic_cast<ILevelCompleteRewards*>(controller.levelCompletePanel))
-        controller.levelCompleteRewards = rewards;
 
     if (store) scene.panels.push_back(store);
     if (tutorial) scene.panels.push_back(tutorial);

@@ -5,6 +5,7 @@
 
 #include "core/Constants.h"
 #include "core/GameController.h"
+#include "core/HeaderPanel.h"
 #include "core/InputPanel.h"
 #include "core/SaveManager.h"
 #include "platform/Button.h"
@@ -144,8 +145,11 @@ void HintPanel::BuyHint(Kind kind) {
             gameController->economyAnalytics->SpendCoins(price, "hint", name);
         if (gameController->questManager)
             gameController->questManager->AddQuestProgress("useHint", 1);
-    } else if (storePanel) {
-        storePanel->SetActive(true);
+    } else if (headerPanel) {
+        // Paid neither way: the store, as its header button opens it (with the button sound).
+        headerPanel->StoreButtonPressed();
+        UpdateButtonUI();
+        return;
     }
     if (soundManager) soundManager->PlayButtonSoundWithHaptic();
     UpdateButtonUI();

@@ -30,7 +30,6 @@ class HintPanel : public Behaviour, public IHintButtonPulse {
     HeaderPanel* headerPanel = nullptr;
     IRewardedAdverts* adManager = nullptr;
     SoundManager* soundManager = nullptr;
-    SceneObject* storePanel = nullptr;  // opened when a hint can be paid neither way
 
     Button* hintButton = nullptr;
     Button* arrowsHintButton = nullptr;

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "core/Constants.h"
+#include "core/HeaderPanel.h"
 #include "core/HintPanel.h"
 #include "core/HintRewardPanel.h"
 #include "platform/Clock.h"
@@ -74,7 +75,9 @@ class HintPanelTest : public AnswerScene {
             &SceneObject::Create("usage", panelObject).AddComponent<Label>();
         storePanel = &SceneObject::Create("storePanel", *root);
         storePanel->SetActive(false);
-        hints->storePanel = storePanel;
+        auto& header = SceneObject::Create("header", *root).AddComponent<HeaderPanel>();
+        header.storePanel = storePanel;
+        hints->headerPanel = &header;
         hints->adManager = &adverts;
         hints->inputPanel = panel;
     }
@@ -349,6 +352,15 @@ TEST_F(HintPanelTest, AdvertHintsPayThreeTimesAWindowThenShowTheTimer) {
     EXPECT_TRUE(ColorsMatch(AdButtonColour(), Constants::LEVEL_LOCK_BACK_GREY));
     Seconds(3.6);
     EXPECT_FALSE(hints->adTimerTutorialObject->activeSelf());
+
+    // A clock moved back a day inside the window only makes the wait longer.
+    clock->Advance(-86400);
+    hints->HintWithAdButtonPressed();
+    Frame();
+    EXPECT_EQ(hints->adTimerAvailableText->text, "Available in 42:57:55");
+    EXPECT_EQ(adverts.placements.size(), 3u);
+    clock->Advance(86400);
+    Seconds(3.6);
 
     // After the window: white again, the reset key gone, the next advert opens a new window.
     clock->Set(start + 72000.0);
