@@ -164,6 +164,8 @@ void HeaderPanel::SetDifficulty(int levelDifficulty) {
             break;
     }
     if (levelDifficultyTagObject) UpdateActive(*levelDifficultyTagObject, tag != nullptr);
+    // The title sits in the middle of the bar alone, and makes room above a tag.
+    if (levelText) levelText->transform().localPosition.y = tag ? kTitleAboveTagY : 0;
     if (levelDifficultySkullImage) UpdateActive(levelDifficultySkullImage->object(), skull);
     if (!tag) return;
     if (levelDifficultyTagText) UpdateText(*levelDifficultyTagText, tag);

@@ -25,6 +25,7 @@ class HeaderPanel : public Behaviour {
     // The star thresholds of the level timer: above them a level still earns 3 or 2 stars.
     static constexpr float kThreeStarShare = 0.625f;
     static constexpr float kTwoStarShare = 0.3125f;
+    static constexpr float kTitleAboveTagY = 22;
 
     HeaderPanel();
 
