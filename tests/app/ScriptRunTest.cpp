@@ -241,6 +241,27 @@ TEST_F(ScriptRun, LevelsEightToTenPlayOnWithAdvertsFilledOrNot) {
                                             "notReady interstitial WordPuzzles_end"};
         EXPECT_EQ(adverts, want);
     }
+
+    // Off: no advert service at all, and level 9 follows level 8 all the same.
+    fs::remove_all(dataDir);
+    fs::create_directories(dataDir);
+    quorvel::KeyValueStore::Open((dataDir / "store.db").string(), 0)->SetInt("level", 8);
+    RunResult off = Run("wait 1.5\ntype " + answer(8) + next + "state\n", "--ads=off");
+    ASSERT_EQ(off.exitCode, 0) << off.err;
+    json afterOff = json::parse(off.lines.at(0));
+    EXPECT_EQ(afterOff["levelNum"]["WordPuzzles"], 9);
+    EXPECT_EQ(afterOff["gameState"], "Game");
+    std::ifstream offEvents(dataDir / "events.jsonl");
+    for (std::string line; std::getline(offEvents, line);) {
+        json e = json::parse(line);
+        if (e["service"] == "adverts") {
+            EXPECT_TRUE(e["event"] == "started" || e["event"] == "remoteConfig") << line;
+        }
+    }
+
+    RunResult bad = Run("state\n", "--ads=sometimes");
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_NE(bad.err.find("--ads"), std::string::npos) << bad.err;
 }
 
 TEST_F(ScriptRun, FirstTenLevelsThroughTheButtonsPayTheWalletHintsAndAllowances) {
