@@ -10,6 +10,7 @@
 #include "core/ContentLoader.h"
 #include "core/KeyboardObject.h"
 #include "platform/AudioDevice.h"
+#include "platform/Button.h"
 #include "platform/Clock.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
@@ -140,15 +141,30 @@ bool GameApp::Setup(const Options& options, std::string& error) {
     if (!scene_) return false;
     loop_ = std::make_unique<FrameLoop>(*scene_->root);
     KeyboardObject* keyboard = scene_->keyboard;
-    loop_->eventSystem().onKey = [keyboard](const std::string& key) {
-        if (keyboard) keyboard->TypePhysicalKey(key);
+    EventSystem& events = loop_->eventSystem();
+    events.onKey = [keyboard, &events](const std::string& key) {
+        if (!keyboard) return;
+        // A physical key counts only where a finger could press its on-screen key: not under an
+        // advert, a dialog or the level complete screen.
+        std::string name = key == "Backspace" ? "Delete" : key;
+        if (name.size() == 1) name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+        Button* onScreen = keyboard->FindKey(name);
+        if (!onScreen) return;
+        const Transform& t = onScreen->object().transform;
+        Vec2 centre = t.LocalToWorld({(0.5f - t.pivot.x) * t.size.x, (0.5f - t.pivot.y) * t.size.y});
+        if (events.HitTest(centre) != onScreen) return;
+        keyboard->TypePhysicalKey(key);
     };
     return true;
 }
 
 void GameApp::Frame(const std::vector<InputEvent>& input) {
     if (fixedClock_) fixedClock_->Advance(kFrameTime);
-    loop_->Tick(kFrameTime, input, display_.get());
+    loop_->Tick(kFrameTime, input, drawEveryFrame_ ? display_.get() : nullptr);
+}
+
+void GameApp::DrawNow() {
+    if (display_ && scene_) display_->Draw(*scene_->root);
 }
 
 int GameApp::RunWindow() {
@@ -179,6 +195,7 @@ int GameApp::Run(const Options& options) {
     }
     if (!options.script.empty()) {
         ScriptDriver driver(*this);
+        SetDrawEveryFrame(!options.headless);
         return driver.RunFile(options.script);
     }
     if (options.headless) {

@@ -34,8 +34,12 @@ public:
 
     // Set up without running (tests and tools). False with `error`.
     bool Setup(const Options& options, std::string& error);
-    // One fixed frame, the clock moved on with it.
+    // One fixed frame, the clock moved on with it. A headless script draws only when it takes a
+    // screenshot (SetDrawEveryFrame(false)): nobody can see the frames in between.
     void Frame(const std::vector<InputEvent>& input = {});
+    void SetDrawEveryFrame(bool draw) { drawEveryFrame_ = draw; }
+    // Draws the current scene now (before a screenshot of a run that skips drawing).
+    void DrawNow();
     GameScene& scene() { return *scene_; }
     const Catalogue& catalogue() const { return catalogue_; }
     Display* display() { return display_.get(); }
@@ -46,6 +50,7 @@ private:
     int RunWindow();
 
     Options options_;
+    bool drawEveryFrame_ = true;
     std::unique_ptr<KeyValueStore> store_;
     std::unique_ptr<Clock> clock_;
     FixedClock* fixedClock_ = nullptr;

@@ -185,6 +185,7 @@ bool ScriptDriver::Execute(const std::string& rawLine, bool& quit, std::string& 
             error = "screenshot needs a file name";
             return false;
         }
+        app_.DrawNow();
         if (!app_.display() || !app_.display()->SaveScreenshot(arg)) {
             error = "cannot write the screenshot " + arg;
             return false;

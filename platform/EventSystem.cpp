@@ -1,5 +1,7 @@
 #include "platform/EventSystem.h"
 
+#include <cmath>
+
 #include "platform/Button.h"
 #include "platform/Image.h"
 #include "platform/Label.h"
@@ -9,6 +11,10 @@ namespace quorvel {
 namespace {
 
 bool Contains(const Transform& t, Vec2 canvasPoint) {
+    // A graphic shrunk to nothing (popping in or out) covers no point; its inverse map would
+    // otherwise send every point to its centre.
+    Vec3 s = t.lossyScale();
+    if (std::fabs(s.x) < 1e-4f || std::fabs(s.y) < 1e-4f) return false;
     Vec2 local = t.WorldToLocal(canvasPoint);
     float left = -t.pivot.x * t.size.x, bottom = -t.pivot.y * t.size.y;
     return local.x >= left && local.x <= left + t.size.x && local.y >= bottom &&

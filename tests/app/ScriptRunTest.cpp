@@ -424,3 +424,37 @@ TEST_F(ScriptRun, LevelCompleteScreenPaysPlainCoinsOnNextAndMultipliedOnClaim) {
 }
 
 }  // namespace
+
+namespace {
+
+// The physical keyboard types like the on-screen keys, lower case included.
+TEST_F(ScriptRun, PhysicalKeysTypeLikeTheOnScreenKeys) {
+    RunResult cat = Run("catalogue\n");
+    ASSERT_EQ(cat.exitCode, 0) << cat.err;
+    std::string letters =
+        AnswerLetters(json::parse(cat.lines.at(0))["sets"]["WordPuzzles"]["packs"][0]["levels"][1]);
+    ASSERT_GE(letters.size(), 2u);
+    fs::remove_all(dataDir);
+    fs::create_directories(dataDir);
+    quorvel::KeyValueStore::Open((dataDir / "store.db").string(), 0)->SetInt("level", 2);
+    std::string lower(1, static_cast<char>(std::tolower(letters[1])));
+    RunResult r = Run("wait 1\nkey " + std::string(1, letters[0]) + "\nkey " + lower +
+                      "\nstate\nkey Backspace\nstate\n"
+                      // The store covers the keyboard: a key typed then must not reach the answer.
+                      "tap storeButton\nwait 1\nkey " + std::string(1, letters[1]) + "\nstate\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    json typed = json::parse(r.lines.at(0));
+    ASSERT_EQ(typed["gameState"], "Game");
+    EXPECT_EQ(typed["slots"][0]["state"], "typed");
+    EXPECT_EQ(typed["slots"][1]["state"], "typed");
+    json deleted = json::parse(r.lines.at(1));
+    EXPECT_EQ(deleted["slots"][0]["state"], "typed");
+    EXPECT_EQ(deleted["slots"][1]["state"], "empty");
+    json covered = json::parse(r.lines.at(2));
+    bool storeShown = false;
+    for (const auto& p : covered["panels"]) storeShown |= p == "StorePanel";
+    ASSERT_TRUE(storeShown) << covered.dump();
+    EXPECT_EQ(covered["slots"][1]["state"], "empty") << "typed through the store dialog";
+}
+
+}  // namespace

@@ -66,6 +66,11 @@ TEST(EventSystemHitTest, TopmostGraphicWinsAndLeadsToNearestButton) {
     EXPECT_EQ(events.HitTest({80, 80}), &underButton) << "outside the icon, through the parent";
     over.SetActive(false);
     EXPECT_EQ(events.HitTest({0, 0}), &underButton);
+    over.SetActive(true);
+    over.GetComponent<Image>()->raycastTarget = true;
+    over.transform.localScale = {0, 0, 1};  // popped out: it covers nothing, not everything
+    EXPECT_EQ(events.HitTest({0, 0}), &underButton);
+    EXPECT_EQ(events.HitTest({500, 0}), nullptr);
     EXPECT_EQ(events.HitTest({500, 0}), nullptr);
 }
 
