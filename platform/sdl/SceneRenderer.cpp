@@ -164,11 +164,39 @@ bool SceneRenderer::FirstDrawCoversCanvas(const SceneObject& root) {
     }
 }
 
+bool SceneRenderer::CoversCanvas(const SceneObject& o) {
+    const Image* image = o.GetComponent<Image>();
+    if (!image || !image->enabled || !image->sprite.empty() || ToSdl(image->color).a != 255 ||
+        image->cornerRadius > 0)
+        return false;
+    Placement at = Place(o);
+    if (at.turned()) return false;
+    SDL_Rect r = PlainRect(at, 0, 0);
+    int left = static_cast<int>(std::lround(view_.offsetX));
+    int top = static_cast<int>(std::lround(view_.offsetY));
+    int right = left + static_cast<int>(std::lround(CanvasView::kCanvasWidth * view_.scale));
+    int bottom = top + static_cast<int>(std::lround(CanvasView::kCanvasHeight * view_.scale));
+    return r.x <= left && r.y <= top && r.x + r.w >= right && r.y + r.h >= bottom;
+}
+
+void SceneRenderer::FindLastCover(const SceneObject& o) {
+    if (o.destroyed() || !o.activeSelf()) return;
+    if (CoversCanvas(o)) cover_ = &o;
+    for (const auto& child : o.children()) FindLastCover(*child);
+}
+
 void SceneRenderer::Draw(const SceneObject& root, const CanvasView& view) {
     view_ = view;
     drawCalls_ = 0;
     rasterised_ = 0;
-    if (!root.destroyed() && root.activeInHierarchy()) DrawObject(root);
+    if (root.destroyed() || !root.activeInHierarchy()) return;
+    // A full-screen screen or dialog hides the whole level beneath it: in software every
+    // covered pixel drawn is wasted time.
+    cover_ = nullptr;
+    FindLastCover(root);
+    skipping_ = cover_ != nullptr;
+    DrawObject(root);
+    skipping_ = false;
 }
 
 void SceneRenderer::DrawObject(const SceneObject& object) {
@@ -179,8 +207,9 @@ void SceneRenderer::DrawObject(const SceneObject& object) {
         if (!image) image = dynamic_cast<const Image*>(c.get());
         if (!label) label = dynamic_cast<const Label*>(c.get());
     }
-    bool drawImage = image && image->enabled;
-    bool drawLabel = label && label->enabled && !label->text.empty();
+    if (skipping_ && &object == cover_) skipping_ = false;
+    bool drawImage = !skipping_ && image && image->enabled;
+    bool drawLabel = !skipping_ && label && label->enabled && !label->text.empty();
     if (drawImage || drawLabel) {
         Placement at = Place(object);
         Vec3 s = object.transform.lossyScale();

@@ -102,6 +102,12 @@ class SceneRenderer {
     static SDL_Rect PlainRect(const Placement& at, int dx, int dy);
     void FillRect(const SDL_Rect& rect, SDL_Color color);
     bool FirstDrawCoversCanvas(const SceneObject& root);
+    // An opaque, unturned, square-cornered plain image that covers the whole canvas.
+    bool CoversCanvas(const SceneObject& object);
+    // The last such cover in draw order: nothing drawn before it can show.
+    void FindLastCover(const SceneObject& object);
+    const SceneObject* cover_ = nullptr;
+    bool skipping_ = false;
 
     Cached* SpriteTexture(const std::string& sprite, float width, float height, bool preserveAspect,
                           float& drawWidth, float& drawHeight);

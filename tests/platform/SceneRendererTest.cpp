@@ -247,6 +247,26 @@ TEST_P(SceneRendererTest, ChildrenDrawOverParentsAndLaterSiblingsOverEarlier) {
     EXPECT_TRUE(Near(At({350, 400}), 0, 255, 0));
 }
 
+TEST_P(SceneRendererTest, AnOpaqueFullCanvasScreenHidesWhatIsBelowWithoutDrawingIt) {
+    for (int i = 0; i < 20; ++i) Box(*root_, {100.0f + i * 40, 500}, {30, 30}, kRed);
+    SceneObject& screen = Box(*root_, {540, 960}, {1080, 1920}, kBlue);
+    Box(screen, {0, 0}, {200, 200}, kGreen);
+    Draw();
+    EXPECT_TRUE(Near(At({140, 500}), 0, 0, 255)) << "the screen covers the boxes";
+    EXPECT_TRUE(Near(At({540, 960}), 0, 255, 0)) << "its own content draws over it";
+    EXPECT_EQ(display_.renderer().stats().drawCalls, 2u) << "the covered boxes cost nothing";
+
+    // See-through, turned or rounded screens do not hide what is below.
+    screen.GetComponent<Image>()->color.a = 0.5f;
+    Draw();
+    EXPECT_GT(display_.renderer().stats().drawCalls, 20u);
+    EXPECT_FALSE(Near(At({140, 500}), 0, 0, 255));
+    screen.GetComponent<Image>()->color.a = 1;
+    screen.transform.localEulerAngles.z = 1;
+    Draw();
+    EXPECT_GT(display_.renderer().stats().drawCalls, 20u);
+}
+
 TEST_P(SceneRendererTest, DrawsNothingThatIsHiddenDisabledClearOrDestroyed) {
     struct HiddenCase {
         const char* name;
