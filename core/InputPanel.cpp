@@ -92,6 +92,8 @@ void InputPanel::SetSolution(const LevelData& levelData) {
 
     const size_t lineCount = levelData.puzzleLines.size();
     const float y0 = FirstLineY(lineCount);
+    // Three rows of slots do not fit between the hint row and the keyboard at full size.
+    transform().localScale = Vec3::One() * (lineCount >= 3 ? kThreeLineScale : 1.0f);
     InputSlot* lastLetter = nullptr;
     for (size_t i = 0; i < lineCount; ++i) {
         const std::vector<std::string> chars =
