@@ -67,6 +67,9 @@ TEST_F(InputPanelTest, SlotsAreLaidOutLineByLine) {
             EXPECT_EQ(letters[k]->wordEnd, want.wordEnd);
             EXPECT_EQ(letters[k]->label->object().name == "S", want.wordEnd);
         }
+        EXPECT_FLOAT_EQ(panel->transform().localScale.x,
+                        data.puzzleLines.size() >= 3 ? InputPanel::kThreeLineScale : 1.0f)
+            << "only three rows are drawn smaller, to fit above the keyboard";
         std::vector<InputSlot*> fixed = FixedSlots(*panel);
         ASSERT_EQ(fixed.size(), c.fixed.size());
         for (size_t k = 0; k < fixed.size(); ++k) {
