@@ -16,7 +16,8 @@ class AnalyticsKit : public ILevelAnalytics {
 
     void LevelStart(int level, int attemptNum, const std::string& levelSet) override;
     // numSteps is accepted for the callers' sake and not reported.
-    void LevelComplete(int level, int attemptNum, const std::string& levelSet, int numSteps) override;
+    void LevelComplete(int level, int attemptNum, const std::string& levelSet,
+                       int numSteps) override;
     // levelSet is not reported. Also counts the hints used on this install and sends the
     // attribution event once, when the count reaches 2.
     void HintUsed(int level, const std::string& levelSet,

@@ -73,8 +73,8 @@ void CatalogueBuilder::Build(const Catalogue& catalogue, SceneObject& container,
         }
         int bonusIndex = 0;
         for (const LevelContent& level : content.bonusLevels)
-            set.bonusLevels.push_back(
-                &BuildLevelObject(level, prefix + "_bonus_" + std::to_string(bonusIndex++), container));
+            set.bonusLevels.push_back(&BuildLevelObject(
+                level, prefix + "_bonus_" + std::to_string(bonusIndex++), container));
         sets.push_back(std::move(set));
     }
 }

@@ -43,7 +43,8 @@ namespace {
 
 std::string SourcePath(const char* sub) {
     // An installed game would carry its data beside it; from a build tree it is the source.
-    if (const char* dir = std::getenv("QUORVEL_DATA_ROOT"); dir && *dir) return std::string(dir) + "/" + sub;
+    if (const char* dir = std::getenv("QUORVEL_DATA_ROOT"); dir && *dir)
+        return std::string(dir) + "/" + sub;
     return std::string(QUORVEL_SOURCE_DIR) + "/" + sub;
 }
 
@@ -90,8 +91,8 @@ bool GameApp::Setup(const Options& options, std::string& error) {
         clock_ = std::make_unique<SystemClock>();
     }
     p.clock = clock_.get();
-    uint64_t seed = options.seedGiven ? options.seed
-                                      : static_cast<uint64_t>(clock_->NowUtcSeconds() * 1000.0);
+    uint64_t seed =
+        options.seedGiven ? options.seed : static_cast<uint64_t>(clock_->NowUtcSeconds() * 1000.0);
     random_ = std::make_unique<Random>(seed);
     p.random = random_.get();
 
@@ -147,11 +148,13 @@ bool GameApp::Setup(const Options& options, std::string& error) {
         // A physical key counts only where a finger could press its on-screen key: not under an
         // advert, a dialog or the level complete screen.
         std::string name = key == "Backspace" ? "Delete" : key;
-        if (name.size() == 1) name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+        if (name.size() == 1)
+            name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
         Button* onScreen = keyboard->FindKey(name);
         if (!onScreen) return;
         const Transform& t = onScreen->object().transform;
-        Vec2 centre = t.LocalToWorld({(0.5f - t.pivot.x) * t.size.x, (0.5f - t.pivot.y) * t.size.y});
+        Vec2 centre =
+            t.LocalToWorld({(0.5f - t.pivot.x) * t.size.x, (0.5f - t.pivot.y) * t.size.y});
         if (events.HitTest(centre) != onScreen) return;
         keyboard->TypePhysicalKey(key);
     };

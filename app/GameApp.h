@@ -23,7 +23,7 @@ class EventSink;
 // One run of the game: sets up the platform services, loads the content, builds the scene and
 // drives frames, from a window or from a script.
 class GameApp {
-public:
+  public:
     static constexpr float kFrameTime = 1.0f / 60.0f;
 
     GameApp();
@@ -46,7 +46,7 @@ public:
     KeyValueStore& store() { return *store_; }
     FrameLoop& loop() { return *loop_; }
 
-private:
+  private:
     int RunWindow();
 
     Options options_;

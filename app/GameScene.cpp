@@ -25,8 +25,8 @@ GameScene::~GameScene() {
     if (root) root->Destroy();
 }
 
-std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue, const std::string& contentDir,
-                                            std::string& error) {
+std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue,
+                                            const std::string& contentDir, std::string& error) {
     auto scene = std::make_unique<GameScene>();
     scene->root = SceneObject::CreateRoot("Scene");
     SceneObject& root = *scene->root;
@@ -76,7 +76,8 @@ std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue, const st
         SceneObject& tablet = SceneObject::Create("androidTabletKeyboard", *keyboardObject);
         keyboard.androidKeyboard = &phone;
         keyboard.androidTabletKeyboard = &tablet;
-        keyboard.androidPopupLetterButton = &KeyboardLayout::BuildPhone(phone, "androidPopupLetterButton");
+        keyboard.androidPopupLetterButton =
+            &KeyboardLayout::BuildPhone(phone, "androidPopupLetterButton");
         keyboard.androidTabletPopupLetterButton =
             &KeyboardLayout::BuildTablet(tablet, "androidTabletPopupLetterButton");
         auto& input = inputObject->AddComponent<InputPanel>();
@@ -154,8 +155,8 @@ std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue, const st
     controller.tabBarPanel = find("TabBar");
     controller.levelCompletePanelObject = find("LevelCompletePanel");
 
-    for (const char* name : {"MainMenuPanel", "LevelSelectPanel", "PuzzlePanel", "HeaderPanel", "FooterPanel",
-                             "TabBar", "LevelCompletePanel", "DebugPanel"})
+    for (const char* name : {"MainMenuPanel", "LevelSelectPanel", "PuzzlePanel", "HeaderPanel",
+                             "FooterPanel", "TabBar", "LevelCompletePanel", "DebugPanel"})
         if (SceneObject* o = find(name)) scene->panels.push_back(o);
 
     WireEconomy(*scene, find);

@@ -45,8 +45,8 @@ struct GameScene {
     std::vector<SceneObject*> panels;
 
     // Null with `error` naming the file or the missing object.
-    static std::unique_ptr<GameScene> Build(const Catalogue& catalogue, const std::string& contentDir,
-                                            std::string& error);
+    static std::unique_ptr<GameScene> Build(const Catalogue& catalogue,
+                                            const std::string& contentDir, std::string& error);
     ~GameScene();
 };
 

@@ -74,11 +74,13 @@ bool LayoutLoader::Build(const json& node, SceneObject& parent, const std::strin
     std::string path = where + "/" + name;
     SceneObject& o = SceneObject::Create(name, parent);
     Transform& t = o.transform;
-    if (!ReadVec2(node, "anchor", t.anchor, error, path) || !ReadVec2(node, "pivot", t.pivot, error, path) ||
+    if (!ReadVec2(node, "anchor", t.anchor, error, path) ||
+        !ReadVec2(node, "pivot", t.pivot, error, path) ||
         !ReadVec2(node, "size", t.size, error, path))
         return false;
     Vec2 pos{0, 0}, scale{1, 1};
-    if (!ReadVec2(node, "pos", pos, error, path) || !ReadVec2(node, "scale", scale, error, path)) return false;
+    if (!ReadVec2(node, "pos", pos, error, path) || !ReadVec2(node, "scale", scale, error, path))
+        return false;
     t.SetAnchoredPosition(pos);
     t.localScale = {scale.x, scale.y, 1};
     t.localEulerAngles.z = node.value("rotation", 0.0f);
@@ -126,7 +128,8 @@ bool LayoutLoader::Build(const json& node, SceneObject& parent, const std::strin
         }
         if (node.contains("button")) {
             Button& b = o.AddComponent<Button>();
-            if (node["button"].is_object()) b.interactable = node["button"].value("interactable", true);
+            if (node["button"].is_object())
+                b.interactable = node["button"].value("interactable", true);
         }
         if (node.contains("children")) {
             for (const json& child : node["children"])

@@ -11,7 +11,7 @@ namespace quorvel {
 // Builds scene objects from a screen layout: a JSON tree of objects with their rectangle,
 // image, label and button. Errors name the file and the object's path.
 class LayoutLoader {
-public:
+  public:
     // Loads a layout file and adds its root object under the parent. Returns false with `error`.
     static bool LoadFile(const std::string& path, SceneObject& parent, std::string& error);
     static bool Build(const nlohmann::json& node, SceneObject& parent, const std::string& where,

@@ -22,7 +22,8 @@ const char* Options::Usage() {
 }
 
 std::string Options::DefaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/quorvel";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::string(xdg) + "/quorvel";
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::string(home) + "/.local/share/quorvel";
     return "quorvel-data";

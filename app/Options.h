@@ -10,11 +10,11 @@ namespace quorvel {
 
 struct Options {
     bool headless = false;
-    std::string dataDir;           // empty: the user's data folder
-    std::optional<double> now;     // fixed UTC start moment
+    std::string dataDir;        // empty: the user's data folder
+    std::optional<double> now;  // fixed UTC start moment
     uint64_t seed = 0;
     bool seedGiven = false;
-    std::string script;            // file, "-" for stdin, empty for none
+    std::string script;                         // file, "-" for stdin, empty for none
     TestAdvertMode ads = TestAdvertMode::Fill;  // how the local test adverts behave
     bool help = false;
 

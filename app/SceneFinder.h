@@ -9,7 +9,7 @@ namespace quorvel {
 // Looks scene objects up by path below the canvas for the composition root, remembering the
 // first one that is missing so that start-up can stop naming it.
 class SceneFinder {
-public:
+  public:
     explicit SceneFinder(SceneObject& canvas) : canvas_(canvas) {}
 
     SceneObject* operator()(const std::string& path) {
@@ -27,7 +27,7 @@ public:
     const std::string& missing() const { return missing_; }
     SceneObject& canvas() { return canvas_; }
 
-private:
+  private:
     SceneObject& canvas_;
     std::string missing_;
 };

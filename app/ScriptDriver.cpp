@@ -23,11 +23,16 @@ namespace {
 
 const char* LevelTypeName(LevelType t) {
     switch (t) {
-        case LevelType::Normal: return "Normal";
-        case LevelType::Daily: return "Daily";
-        case LevelType::Bonus: return "Bonus";
-        case LevelType::Replay: return "Replay";
-        case LevelType::DailyReplay: return "DailyReplay";
+        case LevelType::Normal:
+            return "Normal";
+        case LevelType::Daily:
+            return "Daily";
+        case LevelType::Bonus:
+            return "Bonus";
+        case LevelType::Replay:
+            return "Replay";
+        case LevelType::DailyReplay:
+            return "DailyReplay";
     }
     return "";
 }
@@ -45,7 +50,8 @@ Vec2 CentreOf(const SceneObject& o) {
 
 json LevelJson(const SceneObject* levelObject) {
     json j = json::object();
-    const LevelData* data = levelObject ? levelObject->GetComponentInChildren<LevelData>(true) : nullptr;
+    const LevelData* data =
+        levelObject ? levelObject->GetComponentInChildren<LevelData>(true) : nullptr;
     if (!data) return j;
     j["answer"] = data->puzzleLines;
     j["difficulty"] = data->difficulty;
@@ -54,14 +60,16 @@ json LevelJson(const SceneObject* levelObject) {
 }
 
 const char* StyleName(LevelPackStyle style) {
-    static const char* names[] = {"Red", "Orange", "Yellow", "Green", "LightBlue", "Blue", "Purple", "Pink"};
+    static const char* names[] = {"Red",       "Orange", "Yellow", "Green",
+                                  "LightBlue", "Blue",   "Purple", "Pink"};
     int i = static_cast<int>(style);
     return i >= 0 && i < 8 ? names[i] : "";
 }
 
 }  // namespace
 
-ScriptDriver::ScriptDriver(GameApp& app, std::ostream* out) : app_(app), out_(out ? *out : std::cout) {}
+ScriptDriver::ScriptDriver(GameApp& app, std::ostream* out)
+    : app_(app), out_(out ? *out : std::cout) {}
 
 int ScriptDriver::RunFile(const std::string& path) {
     if (path == "-") return Run(std::cin);
@@ -119,7 +127,8 @@ bool ScriptDriver::Tap(SceneObject& target) {
 
 bool ScriptDriver::Execute(const std::string& rawLine, bool& quit, std::string& error) {
     std::string line = rawLine;
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+        line.pop_back();
     size_t start = line.find_first_not_of(" \t");
     if (start == std::string::npos || line[start] == '#') return true;
     line = line.substr(start);
@@ -220,14 +229,16 @@ json ScriptDriver::State() const {
     j["curLevelType"] = LevelTypeName(c.curLevelType);
     j["curLevelSet"] = c.curLevelSet ? LevelSetNameString(c.curLevelSet->levelSetName) : "";
     json levelNum = json::object();
-    for (const LevelSet& set : c.levelSets) levelNum[LevelSetNameString(set.levelSetName)] = set.levelNum;
+    for (const LevelSet& set : c.levelSets)
+        levelNum[LevelSetNameString(set.levelSetName)] = set.levelNum;
     j["levelNum"] = levelNum;
     j["numCoins"] = c.numCoins;
     j["numHints"] = c.numHints;
     j["numArrowsHints"] = c.numArrowsHints;
     j["numRocketHints"] = c.numRocketHints;
     j["levelTimeElapsed"] = c.levelTimeElapsed;
-    j["levelText"] = scene.header && scene.header->levelText ? scene.header->levelText->text : c.headerLevelText();
+    j["levelText"] = scene.header && scene.header->levelText ? scene.header->levelText->text
+                                                             : c.headerLevelText();
     j["trophies"] = c.GetTrophyTotal();
     json slots = json::array();
     json fixed = json::array();

@@ -15,7 +15,7 @@ class SceneObject;
 // Blank lines and lines starting with '#' are skipped. state, store and catalogue print one
 // JSON line each. A bad command or a missing object stops the run with exit code 2.
 class ScriptDriver {
-public:
+  public:
     explicit ScriptDriver(GameApp& app, std::ostream* out = nullptr);
     // "-" reads standard input.
     int RunFile(const std::string& path);
@@ -29,7 +29,7 @@ public:
     // The topmost visible object with this name, or the object at this '/'-separated path.
     SceneObject* FindVisible(const std::string& nameOrPath) const;
 
-private:
+  private:
     bool Tap(SceneObject& target);
     GameApp& app_;
     std::ostream& out_;

@@ -42,7 +42,10 @@ void BM_LevelScreenFrame(benchmark::State& state) {
     for (auto _ : state) app.Frame();
     fs::remove_all(dir);
 }
-BENCHMARK(BM_LevelScreenFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_LevelScreenFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 // From nothing to the first drawn frame of level 1, headless.
 void BM_StartupToFirstFrame(benchmark::State& state) {

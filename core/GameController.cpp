@@ -37,14 +37,20 @@ constexpr float kSlideTime = 0.64f;
 
 int TrophiesForStars(int stars) {
     switch (stars) {
-        case 3: return 150;
-        case 2: return 120;
-        case 1: return 100;
-        default: return 0;
+        case 3:
+            return 150;
+        case 2:
+            return 120;
+        case 1:
+            return 100;
+        default:
+            return 0;
     }
 }
 
-bool IsPlayState(GameState s) { return static_cast<int>(s) >= static_cast<int>(GameState::Game); }
+bool IsPlayState(GameState s) {
+    return static_cast<int>(s) >= static_cast<int>(GameState::Game);
+}
 
 // 20 February 2021, the first day of the daily calendar, as a day number.
 const int64_t kDailyCalendarStartDay = Clock::DayNumber({2021, 2, 20});
@@ -87,7 +93,9 @@ void ForEachIndexedInt(std::string_view prefix, std::string_view suffix, F&& f) 
 
 }  // namespace
 
-GameController::GameController() { executionOrder = -100; }
+GameController::GameController() {
+    executionOrder = -100;
+}
 
 void GameController::Start() {
     Animations::Instance();
@@ -143,8 +151,8 @@ void GameController::Start() {
 void GameController::Update() {
     if (!curLevelSet) return;
     float dt = Time::deltaTime;
-    if (curLevelSet->levelSetName == LevelSetName::WordPuzzles && curLevelType == LevelType::Normal &&
-        gameState == GameState::Game) {
+    if (curLevelSet->levelSetName == LevelSetName::WordPuzzles &&
+        curLevelType == LevelType::Normal && gameState == GameState::Game) {
         if (curLevelSet->levelNum == 1) {
             ChangeGameState(GameState::Hint);
         } else if (curLevelSet->levelNum > 1) {
@@ -206,16 +214,22 @@ void GameController::ChangeGameState(GameState newGameState) {
                 SlidePanel(levelSelectPanelObject, kPanelOffX, false);
             } else {
                 SlidePanel(puzzlePanelObject(), kPanelOffX, true);
-                if (levelSelectPanelObject) levelSelectPanelObject->transform.localPosition.x = kPanelOffX;
+                if (levelSelectPanelObject)
+                    levelSelectPanelObject->transform.localPosition.x = kPanelOffX;
             }
             break;
         case GameState::Hint:
             if (inputPanel) inputPanel->EnterHintMode();
             userInactivityTimer = Constants::USER_INACTIVITY_TIME_LIMIT;
             break;
-        case GameState::LevelComplete: ScoreSolvedLevel(); break;
-        case GameState::LoadLevel: LoadNextLevel(prev); break;
-        default: break;
+        case GameState::LevelComplete:
+            ScoreSolvedLevel();
+            break;
+        case GameState::LoadLevel:
+            LoadNextLevel(prev);
+            break;
+        default:
+            break;
     }
 }
 
@@ -293,7 +307,7 @@ Coroutine GameController::ShowLevelComplete() {
     if (gameState != GameState::LevelComplete) co_return;
     ChangeGameState(GameState::LevelTransition);
     ChangeGameState(curLevelType == LevelType::Normal ? GameState::LoadLevel
-                                                       : GameState::LevelSelect);
+                                                      : GameState::LevelSelect);
 }
 
 void GameController::LoadNextLevel(GameState prev) {
@@ -316,7 +330,8 @@ void GameController::LoadNextLevel(GameState prev) {
             ChangeGameState(GameState::Game);
             RequestInterstitial();
             return;
-        default: break;
+        default:
+            break;
     }
     int n = curLevelSet->levelNum;
     if (n >= 10 && n % 9 == 1 && IsPlayState(prev)) {
@@ -362,8 +377,8 @@ void GameController::LoadLevel(SceneObject& levelObject) {
     for (auto& child : levelObject.children()) {
         if (child->destroyed()) continue;
         child->SetActive(true);
-        if (auto* image = child->GetComponent<Image>(); image && image->isVector() &&
-                                                         !image->shadowEnabled) {
+        if (auto* image = child->GetComponent<Image>();
+            image && image->isVector() && !image->shadowEnabled) {
             image->shadowEnabled = true;
             image->shadowOffset = {0, -4};
             image->shadowColor = Color::Black();
@@ -398,7 +413,8 @@ void GameController::LoadLevel(SceneObject& levelObject) {
 void GameController::LoadDailyPuzzle() {
     if (dailyLevels.empty()) return;
     int count = static_cast<int>(dailyLevels.size());
-    int index = curLevelType == LevelType::Daily ? GetDailyPuzzleIndexForToday() : replayLevelNum - 1;
+    int index =
+        curLevelType == LevelType::Daily ? GetDailyPuzzleIndexForToday() : replayLevelNum - 1;
     index = std::clamp(index, 0, count - 1);
     LoadLevel(*dailyLevels[index]);
     if (curLevelType == LevelType::Daily) {
@@ -413,7 +429,8 @@ void GameController::LoadDailyPuzzle() {
 void GameController::LoadBonusLevel() {
     auto& bonus = curLevelSet->bonusLevels;
     if (bonusLevelPackIndex < 0 || bonusLevelPackIndex >= static_cast<int>(bonus.size())) {
-        Log::Error("GameController: no bonus level for pack " + std::to_string(bonusLevelPackIndex));
+        Log::Error("GameController: no bonus level for pack " +
+                   std::to_string(bonusLevelPackIndex));
         return;
     }
     LoadLevel(*bonus[bonusLevelPackIndex]);
@@ -451,7 +468,8 @@ void ResetLevelObject(SceneObject& levelObject) {
             o.Destroy();
         }
     }
-    for (Image* image : levelObject.GetComponentsInChildren<Image>(true)) image->object().SetActive(false);
+    for (Image* image : levelObject.GetComponentsInChildren<Image>(true))
+        image->object().SetActive(false);
 }
 
 void DestroyRichLabels(SceneObject& levelObject) {
@@ -484,7 +502,8 @@ void GameController::HideAllTutorials() {
 
 void GameController::ResetAllData() {
     numCoins = numHints = numArrowsHints = numRocketHints = 0;
-    for (const char* key : {"coins", "hints", "arrows_hints", "rocket_hints"}) SaveManager::SaveInt(key, 0);
+    for (const char* key : {"coins", "hints", "arrows_hints", "rocket_hints"})
+        SaveManager::SaveInt(key, 0);
     if (headerPanel) headerPanel->SetCoinText(0);
     for (LevelSet& set : levelSets) {
         set.levelNum = 1;

@@ -26,7 +26,7 @@ class HintPanel;
 // The hub of the game: restores the player's state, owns the catalogue and the current level,
 // runs the state machine, loads and scores levels, and keeps the level and idle timers.
 class GameController : public Behaviour {
-public:
+  public:
     GameController();
 
     // Play state.
@@ -158,7 +158,7 @@ public:
     const std::string& headerLevelText() const { return headerLevelText_; }
     IHintButtonPulse* hintButtonPulser = nullptr;
 
-private:
+  private:
     SceneObject* puzzlePanelObject() const;
     void SaveWallet(const char* key, int& field, int64_t value);
     void CountRewardedAdvert(const char* resetKey, const char* totalKey, int limit);

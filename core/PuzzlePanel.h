@@ -12,7 +12,7 @@ namespace quorvel {
 // replaced by rich-text labels that look the same, which the controller later moves away and
 // destroys; the panel then slides in from the right.
 class PuzzlePanel : public Behaviour {
-public:
+  public:
     SceneObject* textMeshProPrefab = nullptr;  // template holding one rich-text label
     std::string montSerratRegular = "regular";
     std::string montserratThin = "thin";

@@ -10,7 +10,7 @@ class KeyValueStore;
 // The game's whole persistent state, as flat keys in the platform store. Writes go straight
 // through; Save() forces a sync to the disk.
 class SaveManager {
-public:
+  public:
     static void SaveInt(const std::string& key, int32_t intValue);
     static void SaveFloat(const std::string& key, float floatValue);
     static void SaveString(const std::string& key, const std::string& stringValue);

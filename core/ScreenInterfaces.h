@@ -11,52 +11,53 @@ namespace quorvel {
 // the controller's tests use fakes. A missing one is simply not called.
 
 class ILevelSelectScreen {
-public:
+  public:
     virtual ~ILevelSelectScreen() = default;
     virtual void ShowLevelSelectPanel() = 0;
     virtual void StartPackCompleteCelebration() = 0;
 };
 
 class IMainMenuScreen {
-public:
+  public:
     virtual ~IMainMenuScreen() = default;
     virtual void ShowMainMenuPanel() = 0;
 };
 
 class ILevelCompleteScreen {
-public:
+  public:
     virtual ~ILevelCompleteScreen() = default;
     virtual void ShowLevelCompletePanel() = 0;
 };
 
 class IAdvertRequests {
-public:
+  public:
     virtual ~IAdvertRequests() = default;
     virtual void ShowInterstitialAd(int level, const std::string& placement) = 0;
 };
 
 // Play progress as the analytics services hear of it.
 class ILevelAnalytics {
-public:
+  public:
     virtual ~ILevelAnalytics() = default;
     virtual void LevelStart(int level, int attemptNum, const std::string& levelSet) = 0;
-    virtual void LevelComplete(int level, int attemptNum, const std::string& levelSet, int numSteps) = 0;
+    virtual void LevelComplete(int level, int attemptNum, const std::string& levelSet,
+                               int numSteps) = 0;
 };
 
 class IHintButtonPulse {
-public:
+  public:
     virtual ~IHintButtonPulse() = default;
     virtual void PulseHintButton() = 0;
 };
 
 class IQuestProgress {
-public:
+  public:
     virtual ~IQuestProgress() = default;
     virtual void AddQuestProgress(const std::string& questType, int amount) = 0;
 };
 
 class IEnvironmentEffects {
-public:
+  public:
     virtual ~IEnvironmentEffects() = default;
     virtual void SetSnowActive(bool active) = 0;
     virtual void LevelBegin() = 0;
@@ -64,7 +65,7 @@ public:
 };
 
 class ILeaderboard {
-public:
+  public:
     virtual ~ILeaderboard() = default;
     virtual void SubmitScore(int trophies) = 0;
 };

@@ -6,7 +6,7 @@
 namespace quorvel {
 
 class AudioDevice {
-public:
+  public:
     virtual ~AudioDevice() = default;
     // Plays a clip (path under assets/) on the channel; returns the channel used (-1: new one).
     virtual int Play(const std::string& clip, int channel) = 0;
@@ -15,7 +15,7 @@ public:
 
 // No sound card: remembers what was asked, so tests and scripted runs can see it.
 class RecordingAudioDevice : public AudioDevice {
-public:
+  public:
     int Play(const std::string& clip, int channel) override {
         played.push_back(clip);
         return channel >= 0 ? channel : nextChannel_++;
@@ -23,7 +23,7 @@ public:
     void Stop(int) override {}
     std::vector<std::string> played;
 
-private:
+  private:
     int nextChannel_ = 0;
 };
 

@@ -8,7 +8,7 @@ namespace quorvel {
 
 // Plays one clip; playing it again restarts it. Players of different clips overlap.
 class AudioPlayer : public Component {
-public:
+  public:
     std::string clip;  // path under assets/
     void Play();
     void Stop();

@@ -15,14 +15,17 @@ std::vector<Coroutine>& Graveyard() {
 }
 }  // namespace
 
-void FreeStoppedCoroutines() { Graveyard().clear(); }
+void FreeStoppedCoroutines() {
+    Graveyard().clear();
+}
 
 void Behaviour::StartCoroutine(Coroutine coroutine) {
     if (!object().activeInHierarchy()) return;  // as engines do: an inactive owner cannot start one
     // Run it as a local: it may start or stop sequences of this behaviour while it runs.
     uint64_t generation = stopGeneration_;
     coroutine.Start();
-    if (!coroutine.done() && generation == stopGeneration_) coroutines_.push_back(std::move(coroutine));
+    if (!coroutine.done() && generation == stopGeneration_)
+        coroutines_.push_back(std::move(coroutine));
 }
 
 size_t Behaviour::runningCoroutines() const {

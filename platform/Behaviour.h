@@ -15,7 +15,7 @@ namespace quorvel {
 // late updates (the tween engine), then timed sequences, then drawing. OnEnable and OnDisable run
 // when the object's activity in the hierarchy changes.
 class Behaviour : public Component {
-public:
+  public:
     virtual void Start() {}
     virtual void Update() {}
     virtual void LateUpdate() {}
@@ -33,7 +33,7 @@ public:
     void OnActivated() override;
     void OnDeactivated() override;
 
-private:
+  private:
     friend class FrameLoop;
     void StepCoroutines(bool endOfFrame);
     bool started_ = false;

@@ -8,7 +8,7 @@ namespace quorvel {
 // Receives the pointer events of the graphics on and below its object. A click is a press and a
 // release over the same button.
 class Button : public Component {
-public:
+  public:
     bool interactable = true;
     Signal<> onClick;
     Signal<> onPointerDown;

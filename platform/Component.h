@@ -7,7 +7,7 @@ class Transform;
 
 // Anything attached to a scene object: drawables, widgets and game behaviours.
 class Component {
-public:
+  public:
     virtual ~Component() = default;
     Component() = default;
     Component(const Component&) = delete;
@@ -22,7 +22,7 @@ public:
     virtual void OnActivated() {}
     virtual void OnDeactivated() {}
 
-private:
+  private:
     friend class SceneObject;
     SceneObject* owner_ = nullptr;
 };

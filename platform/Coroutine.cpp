@@ -13,10 +13,18 @@ bool Coroutine::Step(bool endOfFrame) {
     WaitCondition& w = handle_.promise().wait;
     bool ready = false;
     switch (w.kind) {
-        case WaitCondition::Kind::EndOfFrame: ready = endOfFrame; break;
-        case WaitCondition::Kind::NextFrame: ready = !endOfFrame && Time::frameCount > w.frame; break;
-        case WaitCondition::Kind::Seconds: ready = !endOfFrame && Time::time >= w.resumeAt; break;
-        case WaitCondition::Kind::Until: ready = !endOfFrame && (!w.predicate || w.predicate()); break;
+        case WaitCondition::Kind::EndOfFrame:
+            ready = endOfFrame;
+            break;
+        case WaitCondition::Kind::NextFrame:
+            ready = !endOfFrame && Time::frameCount > w.frame;
+            break;
+        case WaitCondition::Kind::Seconds:
+            ready = !endOfFrame && Time::time >= w.resumeAt;
+            break;
+        case WaitCondition::Kind::Until:
+            ready = !endOfFrame && (!w.predicate || w.predicate());
+            break;
     }
     if (ready) handle_.resume();
     return !done();

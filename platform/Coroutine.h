@@ -18,7 +18,7 @@ struct WaitCondition {
 
 // A timed sequence: a C++20 coroutine owned by the behaviour that started it.
 class Coroutine {
-public:
+  public:
     struct promise_type {
         WaitCondition wait;
         Coroutine get_return_object() {
@@ -52,7 +52,7 @@ public:
         handle_ = {};
     }
 
-private:
+  private:
     Handle handle_;
 };
 

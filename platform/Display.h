@@ -14,9 +14,9 @@ struct InputEvent {
     enum class Kind { PointerDown, PointerUp, PointerMove, Key, Quit };
     Kind kind = Kind::PointerMove;
     int pointerId = 0;
-    Vec2 position{};     // window pixels, y down (from a window)
+    Vec2 position{};             // window pixels, y down (from a window)
     bool inCanvasUnits = false;  // position already in canvas units, y up (from a script)
-    std::string key;     // "A".."Z", "Backspace", "Delete", "Escape", "Return", "Period"...
+    std::string key;             // "A".."Z", "Backspace", "Delete", "Escape", "Return", "Period"...
 };
 
 // Unsafe strips of the screen, in screen pixels.
@@ -40,7 +40,7 @@ struct CanvasView {
 
 // A render output: a real window or an offscreen surface. Draws the scene at native pixels.
 class Display {
-public:
+  public:
     virtual ~Display() = default;
     virtual CanvasView view() const = 0;
     virtual SafeArea safeArea() const { return {}; }

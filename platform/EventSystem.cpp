@@ -70,7 +70,9 @@ void EventSystem::Dispatch(const InputEvent& e, const CanvasView& view) {
     };
 
     switch (e.kind) {
-        case InputEvent::Kind::PointerMove: moveHover(under); break;
+        case InputEvent::Kind::PointerMove:
+            moveHover(under);
+            break;
         case InputEvent::Kind::PointerDown:
             moveHover(under);
             state.pressed = under ? &under->object() : nullptr;
@@ -82,14 +84,16 @@ void EventSystem::Dispatch(const InputEvent& e, const CanvasView& view) {
             state.pressed = {};
             if (pressed) {
                 pressed->onPointerUp();
-                if (pressed == under && pressed->interactable && pressed->object().activeInHierarchy())
+                if (pressed == under && pressed->interactable &&
+                    pressed->object().activeInHierarchy())
                     pressed->onClick();
             }
             // A lifted finger is over nothing any more; a mouse still hovers.
             if (e.pointerId != 0) moveHover(nullptr);
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -15,7 +15,7 @@ class Button;
 // down; the event goes to the nearest button at or above the graphic that was hit. Each pointer
 // keeps the button it is over (enter/exit) and the button it pressed (release, click).
 class EventSystem {
-public:
+  public:
     explicit EventSystem(SceneObject& root) : root_(root) {}
 
     void Dispatch(const InputEvent& event, const CanvasView& view);
@@ -24,7 +24,7 @@ public:
     // Physical keys go to whoever listens (the keyboard types letters with them).
     std::function<void(const std::string&)> onKey;
 
-private:
+  private:
     struct PointerState {
         ObjectRef hovered;
         ObjectRef pressed;

@@ -18,7 +18,9 @@ void CollectBehaviours(SceneObject& o, std::vector<Behaviour*>& out) {
 }
 
 // A behaviour may be destroyed or switched off by one that ran before it this frame.
-bool Runnable(Behaviour* b) { return b->enabled && b->object().activeInHierarchy(); }
+bool Runnable(Behaviour* b) {
+    return b->enabled && b->object().activeInHierarchy();
+}
 
 }  // namespace
 
@@ -33,8 +35,9 @@ void FrameLoop::Tick(float dt, const std::vector<InputEvent>& input, Display* di
 
     std::vector<Behaviour*> behaviours;
     CollectBehaviours(root_, behaviours);
-    std::stable_sort(behaviours.begin(), behaviours.end(),
-                     [](Behaviour* a, Behaviour* b) { return a->executionOrder < b->executionOrder; });
+    std::stable_sort(behaviours.begin(), behaviours.end(), [](Behaviour* a, Behaviour* b) {
+        return a->executionOrder < b->executionOrder;
+    });
     // Every new behaviour starts before any behaviour updates, so Update can rely on the others.
     for (Behaviour* b : behaviours) {
         if (Runnable(b) && !b->started_) {

@@ -11,7 +11,7 @@ namespace quorvel {
 // A drawable rectangle: a sprite (SVG or PNG under assets/, by path relative to it) tinted by
 // colour, or, with no sprite, a filled rounded rectangle of that colour.
 class Image : public Component, public Cloneable {
-public:
+  public:
     std::string sprite;
     Color color = Color::White();
     float cornerRadius = 0;  // used when there is no sprite
@@ -26,9 +26,16 @@ public:
     void CloneInto(SceneObject& target) const override { target.AddComponent<Image>(*this); }
     Image() = default;
     Image(const Image& o)
-        : Component(), Cloneable(), sprite(o.sprite), color(o.color), cornerRadius(o.cornerRadius),
-          preserveAspect(o.preserveAspect), raycastTarget(o.raycastTarget),
-          shadowEnabled(o.shadowEnabled), shadowOffset(o.shadowOffset), shadowColor(o.shadowColor) {
+        : Component(),
+          Cloneable(),
+          sprite(o.sprite),
+          color(o.color),
+          cornerRadius(o.cornerRadius),
+          preserveAspect(o.preserveAspect),
+          raycastTarget(o.raycastTarget),
+          shadowEnabled(o.shadowEnabled),
+          shadowOffset(o.shadowOffset),
+          shadowColor(o.shadowColor) {
         enabled = o.enabled;
     }
 };

@@ -9,9 +9,15 @@
 namespace quorvel {
 
 enum class TextAlign {
-    TopLeft, TopCenter, TopRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    BottomLeft, BottomCenter, BottomRight,
+    TopLeft,
+    TopCenter,
+    TopRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    BottomLeft,
+    BottomCenter,
+    BottomRight,
 };
 
 // Text drawn inside the object's rectangle. Faces are names from the font table ("regular",
@@ -19,7 +25,7 @@ enum class TextAlign {
 // `rich` marks the game's rich-text labels (the puzzle display makes them); plain labels are the
 // designer's originals.
 class Label : public Component, public Cloneable {
-public:
+  public:
     std::string text;  // UTF-8
     std::string face = "regular";
     float fontSize = 60;
@@ -32,8 +38,16 @@ public:
     void CloneInto(SceneObject& target) const override { target.AddComponent<Label>(*this); }
     Label() = default;
     Label(const Label& o)
-        : Component(), Cloneable(), text(o.text), face(o.face), fontSize(o.fontSize), color(o.color),
-          alignment(o.alignment), wrap(o.wrap), rich(o.rich), raycastTarget(o.raycastTarget) {
+        : Component(),
+          Cloneable(),
+          text(o.text),
+          face(o.face),
+          fontSize(o.fontSize),
+          color(o.color),
+          alignment(o.alignment),
+          wrap(o.wrap),
+          rich(o.rich),
+          raycastTarget(o.raycastTarget) {
         enabled = o.enabled;
     }
 };

@@ -7,7 +7,7 @@ namespace quorvel {
 
 // Plain lines to stderr and to quorvel.log in the data folder.
 class Log {
-public:
+  public:
     static void Info(std::string_view line);
     static void Error(std::string_view line);
     // Opens (appends to) the log file; until then lines go to stderr only.

@@ -15,7 +15,7 @@ class SceneObject;
 // A weak reference that notices destruction: Get() is null once the object is destroyed, even
 // before its memory is reclaimed at the end of the frame.
 class ObjectRef {
-public:
+  public:
     ObjectRef() = default;
     ObjectRef(SceneObject* object);  // NOLINT: converting on purpose, like an engine handle
     SceneObject* Get() const;
@@ -23,12 +23,12 @@ public:
     SceneObject* operator->() const { return Get(); }
     bool operator==(const ObjectRef& o) const { return Get() == o.Get(); }
 
-private:
+  private:
     std::weak_ptr<SceneObject> ref_;
 };
 
 class SceneObject : public std::enable_shared_from_this<SceneObject> {
-public:
+  public:
     // Objects are owned by their parent; a root is owned by whoever holds the returned pointer.
     static std::shared_ptr<SceneObject> CreateRoot(std::string name);
     // Creates a child at the end of the parent's children.
@@ -49,7 +49,9 @@ public:
 
     SceneObject* parent() const { return parent_; }
     const std::vector<std::shared_ptr<SceneObject>>& children() const { return children_; }
-    SceneObject* child(size_t i) const { return i < children_.size() ? children_[i].get() : nullptr; }
+    SceneObject* child(size_t i) const {
+        return i < children_.size() ? children_[i].get() : nullptr;
+    }
     size_t childCount() const { return children_.size(); }
     int siblingIndex() const;
     void SetSiblingIndex(int index);
@@ -99,7 +101,7 @@ public:
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-private:
+  private:
     void Attach(std::unique_ptr<Component> component);
     void NotifyActivation(bool nowActive);
     template <class T>
@@ -124,7 +126,7 @@ private:
 
 // Components that a clone should carry implement this.
 class Cloneable {
-public:
+  public:
     virtual ~Cloneable() = default;
     virtual void CloneInto(SceneObject& target) const = 0;
 };

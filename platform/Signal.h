@@ -8,7 +8,7 @@ namespace quorvel {
 // A list of handlers bound to one widget event.
 template <class... Args>
 class Signal {
-public:
+  public:
     void Add(std::function<void(Args...)> handler) { handlers_.push_back(std::move(handler)); }
     void Clear() { handlers_.clear(); }
     bool empty() const { return handlers_.empty(); }
@@ -18,7 +18,7 @@ public:
         for (auto& h : handlers) h(args...);
     }
 
-private:
+  private:
     std::vector<std::function<void(Args...)>> handlers_;
 };
 

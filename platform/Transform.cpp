@@ -14,7 +14,7 @@ struct Affine {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
     Vec2 Apply(Vec2 p) const { return {a * p.x + b * p.y + tx, c * p.x + d * p.y + ty}; }
     Affine operator*(const Affine& m) const {
-        return {a * m.a + b * m.c, a * m.b + b * m.d, c * m.a + d * m.c,
+        return {a * m.a + b * m.c, a * m.b + b * m.d,        c * m.a + d * m.c,
                 c * m.b + d * m.d, a * m.tx + b * m.ty + tx, c * m.tx + d * m.ty + ty};
     }
     Vec2 ApplyInverse(Vec2 p) const {
@@ -29,7 +29,7 @@ Affine LocalMatrix(const Transform& t) {
     float rad = t.localEulerAngles.z * std::numbers::pi_v<float> / 180.0f;
     float cs = std::cos(rad), sn = std::sin(rad);
     return {cs * t.localScale.x, -sn * t.localScale.y, sn * t.localScale.x,
-            cs * t.localScale.y, t.localPosition.x, t.localPosition.y};
+            cs * t.localScale.y, t.localPosition.x,    t.localPosition.y};
 }
 
 Affine WorldMatrix(const Transform& t) {
@@ -72,9 +72,13 @@ void Transform::SetPosition(Vec3 world) {
     localPosition = {local.x, local.y, world.z - ParentZ(*this)};
 }
 
-Vec3 Transform::eulerAngles() const { return ParentEuler(*this) + localEulerAngles; }
+Vec3 Transform::eulerAngles() const {
+    return ParentEuler(*this) + localEulerAngles;
+}
 
-void Transform::SetEulerAngles(Vec3 world) { localEulerAngles = world - ParentEuler(*this); }
+void Transform::SetEulerAngles(Vec3 world) {
+    localEulerAngles = world - ParentEuler(*this);
+}
 
 Vec3 Transform::lossyScale() const {
     Vec3 s = localScale;
@@ -83,9 +87,13 @@ Vec3 Transform::lossyScale() const {
     return s;
 }
 
-Vec2 Transform::LocalToWorld(Vec2 local) const { return WorldMatrix(*this).Apply(local); }
+Vec2 Transform::LocalToWorld(Vec2 local) const {
+    return WorldMatrix(*this).Apply(local);
+}
 
-Vec2 Transform::WorldToLocal(Vec2 world) const { return WorldMatrix(*this).ApplyInverse(world); }
+Vec2 Transform::WorldToLocal(Vec2 world) const {
+    return WorldMatrix(*this).ApplyInverse(world);
+}
 
 // Offset of the anchor point from the parent's origin (its pivot), in the parent's local units.
 static Vec2 AnchorOffset(const Transform& t) {
@@ -105,6 +113,8 @@ void Transform::SetAnchoredPosition(Vec2 p) {
     localPosition.y = p.y + o.y;
 }
 
-bool Transform::Alive() const { return !owner_.destroyed(); }
+bool Transform::Alive() const {
+    return !owner_.destroyed();
+}
 
 }  // namespace quorvel

@@ -10,7 +10,7 @@ class SceneObject;
 // UI draws into. World values are canvas units (origin bottom-left, y up), derived through the
 // parents on every read so that nothing goes stale when a parent moves.
 class Transform {
-public:
+  public:
     explicit Transform(SceneObject& owner) : owner_(owner) {}
 
     SceneObject& object() const { return owner_; }
@@ -19,7 +19,7 @@ public:
     Vec3 localPosition{};
     Vec3 localEulerAngles{};  // degrees; only z turns a 2D drawing
     Vec3 localScale = Vec3::One();
-    Vec2 size{100, 100};    // rectangle size in local units
+    Vec2 size{100, 100};     // rectangle size in local units
     Vec2 pivot{0.5f, 0.5f};  // where the local origin sits inside the rectangle
 
     // The point of the parent's rectangle that the anchored position is measured from
@@ -41,7 +41,7 @@ public:
     // True while the owning object exists and has not been destroyed.
     bool Alive() const;
 
-private:
+  private:
     SceneObject& owner_;
 };
 

@@ -6,7 +6,9 @@
 
 namespace quorvel {
 
-void CanvasSetupManager::Start() { StartCoroutine(SetupCanvas()); }
+void CanvasSetupManager::Start() {
+    StartCoroutine(SetupCanvas());
+}
 
 Coroutine CanvasSetupManager::SetupCanvas() {
     co_await Wait(0.1);  // the canvas has its final size by then

@@ -12,7 +12,7 @@ namespace quorvel {
 // strips, shrinks the hint panel on tablets, and places and scales the puzzle for the height
 // that is left.
 class CanvasSetupManager : public Behaviour {
-public:
+  public:
     SceneObject* vantorManager = nullptr;  // kept for the scene's shape; not used here
     SceneObject* headerPanel = nullptr;
     SceneObject* puzzlePanel = nullptr;

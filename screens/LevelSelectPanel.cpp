@@ -23,7 +23,8 @@ void LevelSelectPanel::Refresh() {
                                         std::to_string((set.levelNum - 1) % 9 + 1) + " of 9";
     }
     if (playButtonText)
-        playButtonText->text = finished ? "COMING SOON" : "PLAY LEVEL " + std::to_string(set.levelNum);
+        playButtonText->text =
+            finished ? "COMING SOON" : "PLAY LEVEL " + std::to_string(set.levelNum);
     if (playButton) playButton->interactable = !finished;
 }
 

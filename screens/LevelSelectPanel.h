@@ -13,7 +13,7 @@ class SoundManager;
 // The level select. For now it names the set and the pack and plays the next level; the pack
 // cards, locks and replays come later.
 class LevelSelectPanel : public Behaviour, public ILevelSelectScreen {
-public:
+  public:
     GameController* gameController = nullptr;
     SoundManager* soundManager = nullptr;
     Label* levelSetTitle = nullptr;
@@ -26,7 +26,7 @@ public:
     void StartPackCompleteCelebration() override;
     void PlayButtonPressed();
 
-private:
+  private:
     void Refresh();
 };
 

@@ -11,7 +11,7 @@ class SoundManager;
 
 // The home screen. For now it offers the next word puzzle; the tabs and set cards come later.
 class MainMenuPanel : public Behaviour, public IMainMenuScreen {
-public:
+  public:
     GameController* gameController = nullptr;
     SoundManager* soundManager = nullptr;
     Button* playButton = nullptr;

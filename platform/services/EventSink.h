@@ -9,22 +9,22 @@ namespace quorvel {
 // Where the local stand-ins of the outside services put what they would have sent: one JSON
 // object per event. The file sink appends each as a line to events.jsonl in the data folder.
 class EventSink {
-public:
+  public:
     virtual ~EventSink() = default;
     virtual void Record(const nlohmann::json& event) = 0;
 };
 
 class FileEventSink : public EventSink {
-public:
+  public:
     explicit FileEventSink(std::string path) : path_(std::move(path)) {}
     void Record(const nlohmann::json& event) override;
 
-private:
+  private:
     std::string path_;
 };
 
 class MemoryEventSink : public EventSink {
-public:
+  public:
     void Record(const nlohmann::json& event) override { events.push_back(event); }
     std::vector<nlohmann::json> events;
 };

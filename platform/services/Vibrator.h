@@ -8,7 +8,7 @@ namespace quorvel {
 
 // The device vibrator. A new request replaces whatever is playing.
 class Vibrator {
-public:
+  public:
     virtual ~Vibrator() = default;
     virtual bool hasVibrator() const = 0;
     // Waveform segments of (milliseconds, amplitude 0-255), played once when repeat is -1.
@@ -21,7 +21,7 @@ public:
 // A desktop has no vibrator: it takes every request so that what the game asked for shows in
 // the log, and plays nothing.
 class DesktopVibrator : public Vibrator {
-public:
+  public:
     bool hasVibrator() const override { return true; }
     void VibrateWaveform(const std::vector<int64_t>&, const std::vector<int32_t>&, int) override;
     void VibrateOneShot(int64_t milliseconds, int32_t amplitude) override;

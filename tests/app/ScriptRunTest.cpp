@@ -23,7 +23,7 @@ struct RunResult {
 
 // Runs the game binary on a script in a fresh (or given) data folder.
 class ScriptRun : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dataDir = fs::temp_directory_path() /
                   ("quorvel-e2e-" + std::to_string(::getpid()) + "-" +
@@ -37,9 +37,9 @@ protected:
         fs::path scriptFile = scratch + ".script";
         std::ofstream(scriptFile) << script;
         fs::path errFile = scratch + ".err";
-        std::string cmd = std::string(QUORVEL_BINARY) + " --headless --data-dir '" + dataDir.string() +
-                          "' --now 2024-03-05T10:00:00Z --seed 7 " + extraArgs + " --script '" +
-                          scriptFile.string() + "' 2>'" + errFile.string() + "'";
+        std::string cmd = std::string(QUORVEL_BINARY) + " --headless --data-dir '" +
+                          dataDir.string() + "' --now 2024-03-05T10:00:00Z --seed 7 " + extraArgs +
+                          " --script '" + scriptFile.string() + "' 2>'" + errFile.string() + "'";
         RunResult r;
         FILE* pipe = popen(cmd.c_str(), "r");
         std::array<char, 1 << 16> buf{};
@@ -79,9 +79,10 @@ TEST_F(ScriptRun, FirstLevelTypedThroughTheKeysAdvancesAndIsStored) {
     // A wrong key first: the guided first level ignores it.
     std::string wrong = letters[0] == 'Q' ? "Z" : "Q";
     // The first level's gift is opened and collected, then NEXT flies the coins home.
-    RunResult r = Run("wait 1\nstate\ntype " + wrong + "\nstate\ntype " + letters +
-                      "\nwait 0.5\nstate\nwait 4\ntap giftEarnedGiftButton\nwait 3.2\ntap giftCollectButton\n"
-                      "tap noThanksButton\nwait 3.5\nstate\nstore\n");
+    RunResult r =
+        Run("wait 1\nstate\ntype " + wrong + "\nstate\ntype " + letters +
+            "\nwait 0.5\nstate\nwait 4\ntap giftEarnedGiftButton\nwait 3.2\ntap giftCollectButton\n"
+            "tap noThanksButton\nwait 3.5\nstate\nstore\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ASSERT_EQ(r.lines.size(), 5u);
     json atStart = json::parse(r.lines[0]);
@@ -116,7 +117,8 @@ TEST_F(ScriptRun, FirstLevelTypedThroughTheKeysAdvancesAndIsStored) {
         std::string kind = json::parse(line)["event"];
         if (kind.starts_with("Mission")) kinds.push_back(kind);
     }
-    EXPECT_EQ(kinds, (std::vector<std::string>{"MissionStarted", "MissionCompleted", "MissionStarted"}));
+    EXPECT_EQ(kinds,
+              (std::vector<std::string>{"MissionStarted", "MissionCompleted", "MissionStarted"}));
 
     // Starting again resumes where the player was.
     RunResult again = Run("state\n");
@@ -177,10 +179,13 @@ TEST_F(ScriptRun, LevelsEightToTenPlayOnWithAdvertsFilledOrNot) {
     // complete screen is left with NEXT once it shows; level 9's fills the gift bar first.
     const std::string next = "\nwait 5.6\ntap noThanksButton\nwait 3.2\n";
     const std::string giftThenNext =
-        "\nwait 4\ntap giftEarnedGiftButton\nwait 3.2\ntap giftCollectButton\ntap noThanksButton\nwait 3.2\n";
-    const std::string script = "wait 1.5\nstate\ntype " + answer(8) + next + "state\nwait 3\nstate\ntype " +
-                               answer(9) + giftThenNext + "state\ntap LevelSelectPanel/playButton\nwait 1.5\nstate\n"
-                               "type " + answer(10) + next + "state\nwait 3\nstate\n";
+        "\nwait 4\ntap giftEarnedGiftButton\nwait 3.2\ntap giftCollectButton\ntap "
+        "noThanksButton\nwait 3.2\n";
+    const std::string script = "wait 1.5\nstate\ntype " + answer(8) + next +
+                               "state\nwait 3\nstate\ntype " + answer(9) + giftThenNext +
+                               "state\ntap LevelSelectPanel/playButton\nwait 1.5\nstate\n"
+                               "type " +
+                               answer(10) + next + "state\nwait 3\nstate\n";
     for (const char* mode : {"fill", "nofill"}) {
         SCOPED_TRACE(mode);
         const bool fill = std::string(mode) == "fill";
@@ -231,8 +236,7 @@ TEST_F(ScriptRun, LevelsEightToTenPlayOnWithAdvertsFilledOrNot) {
             adverts.push_back(what);
         }
         const std::vector<std::string> want =
-            fill ? std::vector<std::string>{"started fill",
-                                            "shown interstitial WordPuzzles_end",
+            fill ? std::vector<std::string>{"started fill", "shown interstitial WordPuzzles_end",
                                             "closed interstitial WordPuzzles_end",
                                             "shown interstitial WordPuzzles_end",
                                             "closed interstitial WordPuzzles_end"}
@@ -384,10 +388,12 @@ TEST_F(ScriptRun, LevelCompleteScreenPaysPlainCoinsOnNextAndMultipliedOnClaim) {
     fs::create_directories(dataDir);
     quorvel::KeyValueStore::Open((dataDir / "store.db").string(), 0)->SetInt("level", 4);
     // Level 4 is left with NEXT; level 5 with CLAIM, whose test advert runs its 5 s and pays.
-    RunResult r = Run("wait 1.5\ntype " + AnswerLetters(pack[3]) +
-                      "\nwait 2\nstate\nwait 3.6\ntap noThanksButton\nwait 0.5\nstate\nwait 3\nstate\n"
-                      "type " + AnswerLetters(pack[4]) +
-                      "\nwait 4\ntap claimButton\nwait 1\nstate\nwait 5.5\nstate\nwait 3.2\nstate\nstore\n");
+    RunResult r =
+        Run("wait 1.5\ntype " + AnswerLetters(pack[3]) +
+            "\nwait 2\nstate\nwait 3.6\ntap noThanksButton\nwait 0.5\nstate\nwait 3\nstate\n"
+            "type " +
+            AnswerLetters(pack[4]) +
+            "\nwait 4\ntap claimButton\nwait 1\nstate\nwait 5.5\nstate\nwait 3.2\nstate\nstore\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ASSERT_EQ(r.lines.size(), 7u) << r.err;
     std::vector<json> s;
@@ -441,7 +447,8 @@ TEST_F(ScriptRun, PhysicalKeysTypeLikeTheOnScreenKeys) {
     RunResult r = Run("wait 1\nkey " + std::string(1, letters[0]) + "\nkey " + lower +
                       "\nstate\nkey Backspace\nstate\n"
                       // The store covers the keyboard: a key typed then must not reach the answer.
-                      "tap storeButton\nwait 1\nkey " + std::string(1, letters[1]) + "\nstate\n");
+                      "tap storeButton\nwait 1\nkey " +
+                      std::string(1, letters[1]) + "\nstate\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     json typed = json::parse(r.lines.at(0));
     ASSERT_EQ(typed["gameState"], "Game");

@@ -50,7 +50,8 @@ Catalogue SmallCatalogue() {
     for (int p = 0; p < 2; ++p) {
         PackContent pack;
         pack.id = "word_" + std::to_string(p);
-        for (int i = 0; i < 9; ++i) pack.levels.push_back(Level("LEVEL " + std::to_string(p * 9 + i + 1)));
+        for (int i = 0; i < 9; ++i)
+            pack.levels.push_back(Level("LEVEL " + std::to_string(p * 9 + i + 1)));
         words.packs.push_back(pack);
         words.bonusLevels.push_back(Level("BONUS", 3));
     }
@@ -70,7 +71,7 @@ Catalogue SmallCatalogue() {
 }
 
 class GameControllerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Time::Reset();
         store = KeyValueStore::InMemory();
@@ -131,7 +132,8 @@ TEST_F(GameControllerTest, FreshInstallOpensTheFirstLevelGuided) {
     EXPECT_FALSE(tabBar->activeSelf());
     EXPECT_EQ(gc.headerLevelText(), "Level 1");
     Frame();
-    EXPECT_EQ(gc.gameState, GameState::Hint) << "the first level is typed one guided letter at a time";
+    EXPECT_EQ(gc.gameState, GameState::Hint)
+        << "the first level is typed one guided letter at a time";
     EXPECT_EQ(store->GetInt("sound"), 1);
     EXPECT_EQ(store->GetInt("haptic"), 1);
     EXPECT_EQ(gc.GetTrophyTotal(), 0);
@@ -261,7 +263,8 @@ TEST_F(GameControllerTest, DailyIndexStaysInsideTheCalendarEvenBeforeItStarts) {
     EXPECT_EQ(gc.GetDailyPuzzleIndexForToday(), 0);
     clock->Set(*Clock::ParseIsoUtc("2021-02-23T12:00:00Z"));
     EXPECT_EQ(gc.GetDailyPuzzleIndexForToday(), 0) << "three puzzles: day 3 wraps round";
-    for (const char* before : {"2021-02-19T12:00:00Z", "2020-01-01T00:00:00Z", "1971-06-01T00:00:00Z"}) {
+    for (const char* before :
+         {"2021-02-19T12:00:00Z", "2020-01-01T00:00:00Z", "1971-06-01T00:00:00Z"}) {
         clock->Set(*Clock::ParseIsoUtc(before));
         int i = gc.GetDailyPuzzleIndexForToday();
         EXPECT_GE(i, 0) << before;

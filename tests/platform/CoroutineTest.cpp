@@ -35,7 +35,7 @@ struct Sequencer : Behaviour {
 };
 
 class CoroutineTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Time::Reset();
         root = SceneObject::CreateRoot("root");
@@ -65,7 +65,8 @@ TEST_F(CoroutineTest, WaitsRunInGameTimeAndFrames) {
 TEST_F(CoroutineTest, DeactivatingTheOwnerStopsItEvenFromInside) {
     seq->StartCoroutine(seq->StopsItself());
     Frames(3);
-    EXPECT_EQ(seq->steps, (std::vector<std::string>{"stopping", "still running the rest of this step"}));
+    EXPECT_EQ(seq->steps,
+              (std::vector<std::string>{"stopping", "still running the rest of this step"}));
     seq->object().SetActive(true);
     Frames(3);
     EXPECT_EQ(seq->steps.size(), 2u);

@@ -18,7 +18,7 @@ InputEvent Pointer(InputEvent::Kind kind, Vec2 at, int id = 1) {
 }
 
 class EventSystemTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         root = SceneObject::CreateRoot("root");
         root->transform.localPosition = {540, 960, 0};
@@ -82,7 +82,8 @@ TEST_F(EventSystemTest, SlideFromOneButtonToAnotherEntersAndExits) {
     send(InputEvent::Kind::PointerDown, -100);
     send(InputEvent::Kind::PointerMove, 100);
     send(InputEvent::Kind::PointerUp, 100);
-    EXPECT_EQ(log, (std::vector<std::string>{"A.enter", "A.down", "A.exit", "S.enter", "A.up", "S.exit"}))
+    EXPECT_EQ(
+        log, (std::vector<std::string>{"A.enter", "A.down", "A.exit", "S.enter", "A.up", "S.exit"}))
         << "release goes to the pressed button; no click off it";
 
     log.clear();

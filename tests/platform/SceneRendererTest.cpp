@@ -121,9 +121,9 @@ class SceneRendererTest : public ::testing::TestWithParam<bool> {
     // A scratch assets folder for sprites made by the test.
     fs::path Assets() {
         if (tempDir_.empty()) {
-            tempDir_ = fs::temp_directory_path() /
-                       ("quorvel-render-" + std::to_string(::getpid()) + "-" +
-                        std::to_string(reinterpret_cast<uintptr_t>(this)));
+            tempDir_ =
+                fs::temp_directory_path() / ("quorvel-render-" + std::to_string(::getpid()) + "-" +
+                                             std::to_string(reinterpret_cast<uintptr_t>(this)));
             fs::create_directories(tempDir_);
             fs::create_directory_symlink(fs::path(QUORVEL_SOURCE_DIR) / "assets" / "fonts",
                                          tempDir_ / "fonts");

@@ -1,12 +1,11 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "platform/Log.h"
 #include "platform/Platform.h"
@@ -107,7 +106,8 @@ TEST_F(SdlAudioDeviceTest, MissingClipPlaysNothingAndIsReportedOnce) {
     // Count the lines that name the clip: other lines (the audio driver's) may come and go.
     std::istringstream lines(Log::Captured());
     int naming = 0;
-    for (std::string line; std::getline(lines, line);) naming += line.find("none.wav") != std::string::npos;
+    for (std::string line; std::getline(lines, line);)
+        naming += line.find("none.wav") != std::string::npos;
     EXPECT_EQ(naming, 1) << Log::Captured();
 }
 

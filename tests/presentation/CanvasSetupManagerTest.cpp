@@ -41,9 +41,10 @@ TEST(CanvasSetupManager, FitsPhonesAndTabletsByTheUsableHeight) {
     } cases[] = {
         // usable 2100 on a phone: the footer takes the capped 100, the puzzle moves down by half
         // of the rest and keeps its size
-        {"tall phone", 2300, 132, 68, false, 68 + 100, -300 - 132 - 0.5f * (2100 - 800 - 300 - 100 - 800), 1},
+        {"tall phone", 2300, 132, 68, false, 68 + 100,
+         -300 - 132 - 0.5f * (2100 - 800 - 300 - 100 - 800), 1},
         {"short phone", 1700, 132, 68, false, 68, -432, 0.5f},  // usable 1500: (1500-800-300)/800
-        {"tablet", 2000, 0, 0, true, 0, -300, 1},                  // min((2000-560-300)/800, 1)
+        {"tablet", 2000, 0, 0, true, 0, -300, 1},               // min((2000-560-300)/800, 1)
         {"no insets", 1920, 0, 0, false, 20, -300, 1},
     };
     for (const Case& c : cases) {
