@@ -91,7 +91,7 @@ TEST_F(ShippedContent, HasTheCataloguePlayersStartWith) {
     // Mostly ordinary levels; the hard ones come in later packs.
     EXPECT_LE(hard * 3, levels);
 
-    EXPECT_EQ(catalogue().dailyLevels.size(), 288u);
+    EXPECT_EQ(catalogue().dailyLevels.size(), 333u);
 }
 
 // The other four sets: how many packs each ships besides the coming-soon one, a bonus level for
