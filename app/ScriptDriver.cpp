@@ -37,15 +37,35 @@ const char* LevelTypeName(LevelType t) {
     return "";
 }
 
-void FindAllVisible(SceneObject& o, const std::string& name, SceneObject*& last) {
-    if (!o.activeSelf() || o.destroyed()) return;
-    if (o.name == name) last = &o;
-    for (size_t i = 0; i < o.childCount(); ++i) FindAllVisible(*o.child(i), name, last);
-}
-
 Vec2 CentreOf(const SceneObject& o) {
     const Transform& t = o.transform;
     return t.LocalToWorld({(0.5f - t.pivot.x) * t.size.x, (0.5f - t.pivot.y) * t.size.y});
+}
+
+bool OnCanvas(const SceneObject& o) {
+    Vec2 c = CentreOf(o);
+    return c.x >= 0 && c.x <= CanvasView::kCanvasWidth && c.y >= 0 &&
+           c.y <= CanvasView::kCanvasHeight;
+}
+
+// The last active object of that name in draw order (the topmost), preferring one whose centre
+// is on the canvas: a panel slid off to the side keeps its buttons active but out of reach.
+void FindAllVisible(SceneObject& o, const std::string& name, SceneObject*& last,
+                    SceneObject*& lastOnCanvas) {
+    if (!o.activeSelf() || o.destroyed()) return;
+    if (o.name == name) {
+        last = &o;
+        if (OnCanvas(o)) lastOnCanvas = &o;
+    }
+    for (size_t i = 0; i < o.childCount(); ++i)
+        FindAllVisible(*o.child(i), name, last, lastOnCanvas);
+}
+
+SceneObject* FindTopmost(SceneObject& root, const std::string& name) {
+    SceneObject* last = nullptr;
+    SceneObject* lastOnCanvas = nullptr;
+    FindAllVisible(root, name, last, lastOnCanvas);
+    return lastOnCanvas ? lastOnCanvas : last;
 }
 
 json LevelJson(const SceneObject* levelObject) {
@@ -106,9 +126,7 @@ SceneObject* ScriptDriver::FindVisible(const std::string& nameOrPath) const {
         if (!o) o = app_.scene().canvas->Find(nameOrPath);
         return o && o->activeInHierarchy() ? o : nullptr;
     }
-    SceneObject* last = nullptr;
-    FindAllVisible(root, nameOrPath, last);
-    return last;
+    return FindTopmost(root, nameOrPath);
 }
 
 bool ScriptDriver::Tap(SceneObject& target) {
@@ -168,8 +186,7 @@ bool ScriptDriver::Execute(const std::string& rawLine, bool& quit, std::string& 
         for (char c : arg) {
             if (c == ' ') continue;
             std::string name(1, static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
-            SceneObject* key = nullptr;
-            if (keyboard) FindAllVisible(keyboard->object(), name, key);
+            SceneObject* key = keyboard ? FindTopmost(keyboard->object(), name) : nullptr;
             if (!key) {
                 error = "no visible key '" + name + "' on the keyboard";
                 return false;
