@@ -465,3 +465,22 @@ TEST_F(ScriptRun, PhysicalKeysTypeLikeTheOnScreenKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+// From level 10 on the game opens on the main menu; its PLAY goes on with the next level and
+// the menu leaves the screen (the level select's own PLAY, slid off to the side, is not hit).
+TEST_F(ScriptRun, MainMenuPlayGoesOnWithTheNextLevel) {
+    fs::create_directories(dataDir);
+    quorvel::KeyValueStore::Open((dataDir / "store.db").string(), 0)->SetInt("level", 12);
+    RunResult r = Run("wait 1\nstate\ntap playButton\nwait 1.5\nstate\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    json menu = json::parse(r.lines.at(0));
+    EXPECT_EQ(menu["gameState"], "MainMenu");
+    json level = json::parse(r.lines.at(1));
+    EXPECT_EQ(level["gameState"], "Game");
+    EXPECT_EQ(level["levelText"], "Level 12");
+    for (const auto& p : level["panels"]) EXPECT_NE(p, "MainMenuPanel");
+}
+
+}  // namespace
