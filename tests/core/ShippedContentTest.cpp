@@ -91,7 +91,8 @@ TEST_F(ShippedContent, HasTheCataloguePlayersStartWith) {
     // Mostly ordinary levels; the hard ones come in later packs.
     EXPECT_LE(hard * 3, levels);
 
-    EXPECT_EQ(catalogue().dailyLevels.size(), 333u);
+    // One daily puzzle for each day of the year.
+    EXPECT_EQ(catalogue().dailyLevels.size(), 365u);
 }
 
 // The other four sets: how many packs each ships besides the coming-soon one, a bonus level for
