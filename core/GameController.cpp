@@ -35,19 +35,6 @@ namespace {
 constexpr float kPanelOffX = 1081;
 constexpr float kSlideTime = 0.64f;
 
-int TrophiesForStars(int stars) {
-    switch (stars) {
-        case 3:
-            return 150;
-        case 2:
-            return 120;
-        case 1:
-            return 100;
-        default:
-            return 0;
-    }
-}
-
 bool IsPlayState(GameState s) {
     return static_cast<int>(s) >= static_cast<int>(GameState::Game);
 }
@@ -265,7 +252,7 @@ void GameController::ScoreSolvedLevel() {
             float r = (levelStarTotalTime - levelTimeElapsed) / levelStarTotalTime;
             if (!(r > 0)) r = 0;  // also catches a star time of 0
             int stars = r > 0.625f ? 3 : r > 0.3125f ? 2 : 1;
-            int trophies = TrophiesForStars(stars);
+            int trophies = LevelSet::GetTrophiesForStars(stars);
             if (curLevelType == LevelType::Replay) {
                 int old = curLevelSet->GetNumStarsForLevel(replayLevelNum);
                 int oldTrophies = old == 3 ? 150 : old == 2 ? 120 : 100;
