@@ -8,6 +8,7 @@
 #include "platform/KeyValueStore.h"
 #include "platform/Platform.h"
 #include "presentation/SceneRoot.h"
+#include "tests/CatalogueFixture.h"
 
 namespace quorvel {
 namespace {
@@ -22,32 +23,8 @@ void BM_TrophyTotalOf2000Levels(benchmark::State& state) {
     SceneRoot::Set(*root);
 
     Catalogue catalogue;
-    SetContent words;
-    words.name = LevelSetName::WordPuzzles;
-    for (int p = 0; p < 222; ++p) {
-        PackContent pack;
-        pack.id = "word_" + std::to_string(p);
-        for (int i = 0; i < 9; ++i) {
-            LevelContent level;
-            level.puzzleLines = {"LEVEL"};
-            pack.levels.push_back(level);
-        }
-        words.packs.push_back(pack);
-    }
-    PackContent soon;
-    soon.id = "word_soon";
-    LevelContent comingSoon;
-    comingSoon.puzzleLines = {"COMING SOON"};
-    soon.levels.push_back(comingSoon);
-    words.packs.push_back(soon);
-    catalogue.sets.push_back(words);
-    SetContent daily;
-    daily.name = LevelSetName::DailyPuzzles;
-    PackContent dailyPack;
-    dailyPack.id = "daily_0";
-    for (int i = 0; i < 2; ++i) dailyPack.levels.push_back(comingSoon);
-    daily.packs.push_back(dailyPack);
-    catalogue.sets.push_back(daily);
+    catalogue.sets.push_back(fixture::Set(LevelSetName::WordPuzzles, 222, "LEVEL", 0, false));
+    catalogue.sets.push_back(fixture::DailySet(2, 9));
 
     for (int l = 1; l <= 1998; ++l)
         store->SetInt("level_" + std::to_string(l) + "_stars", 1 + l % 3);

@@ -17,6 +17,7 @@
 #include "platform/Random.h"
 #include "platform/Time.h"
 #include "presentation/SceneRoot.h"
+#include "tests/CatalogueFixture.h"
 
 namespace quorvel {
 namespace {
@@ -47,55 +48,13 @@ struct FakeDailyGift : IDailyGiftScreen {
     void DailyGiftRewardReceived() override { ++rewards; }
 };
 
-LevelContent Level(const std::string& answer, int difficulty = 0) {
-    LevelContent l;
-    l.puzzleLines = {answer};
-    l.difficulty = difficulty;
-    l.category = "phrase";
-    return l;
-}
-
 // Word puzzles of three full packs (27 levels) plus the closing level, hard puzzles of one pack,
 // and a daily calendar of 30 puzzles.
 Catalogue EconomyCatalogue() {
     Catalogue c;
-    SetContent words;
-    words.name = LevelSetName::WordPuzzles;
-    for (int p = 0; p < 3; ++p) {
-        PackContent pack;
-        pack.id = "word_" + std::to_string(p);
-        for (int i = 0; i < 9; ++i)
-            pack.levels.push_back(Level("WORD " + std::to_string(p * 9 + i + 1)));
-        words.packs.push_back(pack);
-        words.bonusLevels.push_back(Level("BONUS", 3));
-    }
-    PackContent soon;
-    soon.id = "word_soon";
-    soon.levels.push_back(Level("COMING SOON"));
-    words.packs.push_back(soon);
-    c.sets.push_back(words);
-
-    SetContent hard;
-    hard.name = LevelSetName::HardWordPuzzles;
-    PackContent hp;
-    hp.id = "hard_0";
-    for (int i = 0; i < 9; ++i) hp.levels.push_back(Level("HARD", 1));
-    hard.packs.push_back(hp);
-    PackContent hardSoon;
-    hardSoon.id = "hard_soon";
-    hardSoon.levels.push_back(Level("COMING SOON"));
-    hard.packs.push_back(hardSoon);
-    c.sets.push_back(hard);
-
-    SetContent daily;
-    daily.name = LevelSetName::DailyPuzzles;
-    for (int p = 0; p < 2; ++p) {
-        PackContent dp;
-        dp.id = "daily_" + std::to_string(p);
-        for (int i = 0; i < 15; ++i) dp.levels.push_back(Level("DAILY", 4));
-        daily.packs.push_back(dp);
-    }
-    c.sets.push_back(daily);
+    c.sets.push_back(fixture::Set(LevelSetName::WordPuzzles, 3, "WORD"));
+    c.sets.push_back(fixture::Set(LevelSetName::HardWordPuzzles, 1, "HARD", 1, false));
+    c.sets.push_back(fixture::DailySet(30, 15));
     return c;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/Time.h"
 #include "platform/services/EventSink.h"
 #include "presentation/SceneRoot.h"
+#include "tests/CatalogueFixture.h"
 
 namespace quorvel {
 namespace {
@@ -31,42 +32,11 @@ struct FakePulse : IHintButtonPulse {
     void PulseHintButton() override { at.push_back(Time::time); }
 };
 
-LevelContent Level(const std::string& answer, int difficulty = 0) {
-    LevelContent l;
-    l.puzzleLines = {answer};
-    l.difficulty = difficulty;
-    l.category = "phrase";
-    PicturePart p;
-    p.value = answer;
-    l.picture.push_back(p);
-    return l;
-}
-
 // A word set of two full packs plus the one-level closing pack, a daily set of 3.
 Catalogue SmallCatalogue() {
     Catalogue c;
-    SetContent words;
-    words.name = LevelSetName::WordPuzzles;
-    for (int p = 0; p < 2; ++p) {
-        PackContent pack;
-        pack.id = "word_" + std::to_string(p);
-        for (int i = 0; i < 9; ++i)
-            pack.levels.push_back(Level("LEVEL " + std::to_string(p * 9 + i + 1)));
-        words.packs.push_back(pack);
-        words.bonusLevels.push_back(Level("BONUS", 3));
-    }
-    PackContent soon;
-    soon.id = "word_soon";
-    soon.levels.push_back(Level("COMING SOON"));
-    words.packs.push_back(soon);
-    c.sets.push_back(words);
-    SetContent daily;
-    daily.name = LevelSetName::DailyPuzzles;
-    PackContent dp;
-    dp.id = "daily_1";
-    for (int i = 0; i < 3; ++i) dp.levels.push_back(Level("DAILY", 4));
-    daily.packs.push_back(dp);
-    c.sets.push_back(daily);
+    c.sets.push_back(fixture::Set(LevelSetName::WordPuzzles, 2, "LEVEL"));
+    c.sets.push_back(fixture::DailySet(3, 9));
     return c;
 }
 
