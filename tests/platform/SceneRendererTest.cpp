@@ -662,7 +662,8 @@ TEST(HeadlessDisplayTest, ScreenshotIsAReadablePngOfTheFrame) {
     box.AddComponent<Image>().color = kRed;
     display.Draw(*root);
 
-    fs::path file = fs::temp_directory_path() / "quorvel-screenshot-test.png";
+    fs::path file = fs::temp_directory_path() /
+                    ("quorvel-screenshot-test-" + std::to_string(::getpid()) + ".png");
     ASSERT_TRUE(display.SaveScreenshot(file.string()));
     SurfacePtr shot(IMG_Load(file.string().c_str()));
     fs::remove(file);

@@ -1,5 +1,6 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -43,7 +44,8 @@ class SdlAudioDeviceTest : public ::testing::Test {
   protected:
     void SetUp() override {
         savedAssets_ = Platform::Get().assetsDir;
-        dir_ = fs::temp_directory_path() / "quorvel-audio-test";
+        // Per process: ctest runs each test in its own process, several at once.
+        dir_ = fs::temp_directory_path() / ("quorvel-audio-test-" + std::to_string(::getpid()));
         fs::create_directories(dir_ / "sounds");
         WriteTone(dir_ / "sounds" / "tone.wav");
         Platform::Get().assetsDir = dir_.string();
