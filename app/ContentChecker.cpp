@@ -14,6 +14,7 @@
 
 #include "core/ContentLoader.h"
 #include "core/LevelSet.h"
+#include "core/RewardRules.h"
 #include "platform/sdl/SdlSetup.h"
 #include "platform/sdl/TextRasterizer.h"
 #include "platform/sdl/TextRuns.h"
@@ -348,7 +349,7 @@ class Check {
     // ---- Prices and requirements a player can meet by playing.
 
     static int Coins(const LevelContent& level) {
-        return level.difficulty == 3 ? 30 : level.difficulty == 0 ? 10 : 20;
+        return RewardRules::ForLevel(level.difficulty, false).coins;
     }
 
     void Progression(const std::map<LevelSetName, SetContent>& sets) {
@@ -362,11 +363,13 @@ class Check {
                     size_t packs = otherName == name ? p : Playable(other);
                     for (size_t q = 0; q < packs; ++q)
                         for (const LevelContent& level : other.packs[q].levels) {
-                            trophies += otherName == LevelSetName::DailyPuzzles ? 200 : 150;
+                            trophies += otherName == LevelSetName::DailyPuzzles
+                                            ? RewardRules::DAILY_OR_BONUS_TROPHIES
+                                            : RewardRules::TrophiesForStars(3);
                             coins += Coins(level);
                         }
                     for (size_t b = 0; b < std::min(packs, other.bonusLevels.size()); ++b) {
-                        trophies += 200;
+                        trophies += RewardRules::DAILY_OR_BONUS_TROPHIES;
                         coins += Coins(other.bonusLevels[b]);
                     }
                 }

@@ -6,14 +6,20 @@
 #include <string_view>
 #include <variant>
 
+#include "core/AdvertAllowance.h"
 #include "core/Constants.h"
+#include "core/DailyCalendar.h"
 #include "core/FooterPanel.h"
 #include "core/HeaderPanel.h"
 #include "core/HintPanel.h"
 #include "core/InputPanel.h"
 #include "core/LevelData.h"
+#include "core/OfferClocks.h"
 #include "core/PuzzlePanel.h"
+#include "core/RewardRules.h"
+#include "core/Saturate.h"
 #include "core/SaveManager.h"
+#include "core/StoreKeys.h"
 #include "platform/Button.h"
 #include "platform/Clock.h"
 #include "platform/Image.h"
@@ -39,23 +45,9 @@ bool IsPlayState(GameState s) {
     return static_cast<int>(s) >= static_cast<int>(GameState::Game);
 }
 
-// 20 February 2021, the first day of the daily calendar, as a day number.
-const int64_t kDailyCalendarStartDay = Clock::DayNumber({2021, 2, 20});
-
-// Stored numbers are 32-bit; sums of nonsense values saturate instead of overflowing.
-int32_t Saturate(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
-}
-
 int32_t NowSeconds() {
     Clock* clock = Platform::Get().clock;
     return clock ? clock->NowUnixSeconds() : 0;
-}
-
-// A remainder that is never negative, whatever the sign of a.
-int SafeMod(int64_t a, int n) {
-    return static_cast<int>(((a % n) + n) % n);
 }
 
 // Calls f(index, value) for every integer key spelled prefix + index + suffix, the index in
@@ -93,17 +85,14 @@ void GameController::Start() {
     curLevelSet = &levelSets[0];
     if (Constants::DEBUG_START_ON_LEVEL_100) SaveManager::SaveInt("level", 100);
 
-    if (SaveManager::HasKey("coins")) {
-        numCoins = SaveManager::LoadInt("coins");
-        if (headerPanel) headerPanel->SetCoinText(numCoins);
-    }
-    if (SaveManager::HasKey("hints")) numHints = SaveManager::LoadInt("hints");
-    if (SaveManager::HasKey("arrows_hints")) numArrowsHints = SaveManager::LoadInt("arrows_hints");
-    if (SaveManager::HasKey("rocket_hints")) numRocketHints = SaveManager::LoadInt("rocket_hints");
+    wallet.Restore();
+    // A level solved just before the game was stopped has not paid yet: pay it now, once.
+    SettlePendingReward("restart");
+    ShowCoins();
 
-    if (!SaveManager::HasKey("sound")) SaveManager::SaveInt("sound", 1);
-    if (!SaveManager::HasKey("haptic")) SaveManager::SaveInt("haptic", 1);
-    AppHaptics::hapticsEnabled = SaveManager::LoadInt("haptic") == 1;
+    if (!SaveManager::HasKey(StoreKeys::kSound)) SaveManager::SaveInt(StoreKeys::kSound, 1);
+    if (!SaveManager::HasKey(StoreKeys::kHaptic)) SaveManager::SaveInt(StoreKeys::kHaptic, 1);
+    AppHaptics::hapticsEnabled = SaveManager::LoadInt(StoreKeys::kHaptic) == 1;
 
     for (LevelSet& set : levelSets) set.ImportLevels();
 
@@ -170,7 +159,7 @@ void GameController::ChangeGameState(GameState newGameState) {
     if (environmentController) environmentController->SetSnowActive(false);
 
     if (newGameState == GameState::Game) {
-        int background = SaveManager::LoadInt("background_index_use");
+        int background = SaveManager::LoadInt(StoreKeys::kBackgroundInUse);
         if (environmentController && background >= 9 && background <= 11)
             environmentController->SetSnowActive(true);
         gameState = GameState::Game;
@@ -229,44 +218,15 @@ void GameController::ScoreSolvedLevel() {
     if (soundManager) soundManager->PlaySuccessSound();
     if (headerPanel) headerPanel->HideDailyGiftButton();
 
-    const std::string& key = curLevelSet->levelProgressKey;
-    switch (curLevelType) {
-        case LevelType::DailyReplay:
-            levelTrophiesAmount = 200;
-            ReportLevelComplete(replayLevelNum, "daily_level");
-            MarkDailyPuzzleComplete();
-            break;
-        case LevelType::Bonus:
-            levelTrophiesAmount = 200;
-            ReportLevelComplete(bonusLevelPackIndex, "bonus_level");
-            MarkBonusLevelComplete();
-            AddQuest("completeBonusLevel", 1);
-            break;
-        case LevelType::Daily:
-            levelTrophiesAmount = 200;
-            ReportLevelComplete(GetDailyPuzzleIndexForToday(), "daily_level");
-            MarkDailyPuzzleComplete();
-            break;
-        case LevelType::Replay:
-        case LevelType::Normal: {
-            float r = (levelStarTotalTime - levelTimeElapsed) / levelStarTotalTime;
-            if (!(r > 0)) r = 0;  // also catches a star time of 0
-            int stars = r > 0.625f ? 3 : r > 0.3125f ? 2 : 1;
-            int trophies = LevelSet::GetTrophiesForStars(stars);
-            if (curLevelType == LevelType::Replay) {
-                int old = curLevelSet->GetNumStarsForLevel(replayLevelNum);
-                int oldTrophies = old == 3 ? 150 : old == 2 ? 120 : 100;
-                levelTrophiesAmount = std::max(trophies - oldTrophies, 0);
-                SaveManager::SaveInt(key + "_" + std::to_string(replayLevelNum) + "_stars",
-                                     std::max(stars, old));
-                ReportLevelComplete(replayLevelNum, key + "_replay");
-            } else {
-                levelTrophiesAmount = trophies;
-                curLevelSet->CompleteCurrentLevel(stars);
-                ReportLevelComplete(curLevelSet->levelNum - 1, key);
-            }
-            break;
-        }
+    {
+        // The level is done and its reward waits in one stored step: a kill at any moment
+        // leaves both or neither.
+        KeyValueStore::Batch batch(SaveManager::store());
+        StoreSolvedLevel();
+        const RewardRules::GiftProgress progress =
+            RewardRules::GiftProgressFor(GetTotalNumLevelsCompleted(), curLevelType);
+        wallet.StorePendingReward(levelCoinAmount,
+                                  progress.due() ? std::optional(levelCompleteGift) : std::nullopt);
     }
 
     if (levelDifficulty == 1 || levelDifficulty == 2) AddQuest("completeHardLevel", 1);
@@ -283,18 +243,106 @@ void GameController::ScoreSolvedLevel() {
     if (headerPanel) headerPanel->AnimateLevelTextOut(true);
 }
 
+void GameController::StoreSolvedLevel() {
+    const std::string& key = curLevelSet->levelProgressKey;
+    switch (curLevelType) {
+        case LevelType::DailyReplay:
+            levelTrophiesAmount = RewardRules::DAILY_OR_BONUS_TROPHIES;
+            ReportLevelComplete(replayLevelNum, "daily_level");
+            MarkDailyPuzzleComplete();
+            break;
+        case LevelType::Bonus:
+            levelTrophiesAmount = RewardRules::DAILY_OR_BONUS_TROPHIES;
+            ReportLevelComplete(bonusLevelPackIndex, "bonus_level");
+            MarkBonusLevelComplete();
+            AddQuest("completeBonusLevel", 1);
+            break;
+        case LevelType::Daily:
+            levelTrophiesAmount = RewardRules::DAILY_OR_BONUS_TROPHIES;
+            // The puzzle that was loaded, even when midnight passed while it was played.
+            ReportLevelComplete(loadedDailyPuzzleIndex.value_or(GetDailyPuzzleIndexForToday()),
+                                "daily_level");
+            MarkDailyPuzzleComplete();
+            break;
+        case LevelType::Replay:
+        case LevelType::Normal: {
+            const int stars = RewardRules::StarsForTime(levelTimeElapsed, levelStarTotalTime);
+            if (curLevelType == LevelType::Replay) {
+                const int old = curLevelSet->GetNumStarsForLevel(replayLevelNum);
+                levelTrophiesAmount = RewardRules::ReplayTrophies(stars, old);
+                SaveManager::SaveInt(StoreKeys::LevelStars(key, replayLevelNum),
+                                     std::max(stars, old));
+                ReportLevelComplete(replayLevelNum, key + "_replay");
+            } else {
+                levelTrophiesAmount = RewardRules::TrophiesForStars(stars);
+                curLevelSet->CompleteCurrentLevel(stars);
+                ReportLevelComplete(curLevelSet->levelNum - 1, key);
+            }
+            break;
+        }
+    }
+}
+
 Coroutine GameController::ShowLevelComplete() {
     co_await Wait(1.2);
+    // The player left before the screen came (home, level select): nothing opens over where
+    // they went, and what the level earned is paid at once.
+    if (gameState != GameState::LevelComplete) {
+        SettlePendingReward("left before the level complete screen");
+        co_return;
+    }
     if (levelCompletePanel) {
         if (levelCompletePanelObject) levelCompletePanelObject->SetActive(true);
         levelCompletePanel->ShowLevelCompletePanel();
         co_return;
     }
-    // Until the level complete screen pays out, go straight on as its leaving path would.
-    if (gameState != GameState::LevelComplete) co_return;
+    // Without a level complete screen (the controller's own tests), pay and go straight on.
+    SettlePendingReward("no level complete screen");
     ChangeGameState(GameState::LevelTransition);
     ChangeGameState(curLevelType == LevelType::Normal ? GameState::LoadLevel
                                                       : GameState::LevelSelect);
+}
+
+void GameController::SettlePendingReward(const char* why) {
+    const Wallet::Settled paid = wallet.SettlePending();
+    if (paid.coins == 0 && !paid.gift) return;
+    Log::Info("GameController: paid a solved level's reward that had not landed (" +
+              std::string(why) + "): " + std::to_string(paid.coins) + " coins" +
+              (paid.gift ? ", gift " + std::to_string(static_cast<int>(*paid.gift)) : ""));
+    if (paid.coins > 0) AddQuest("coins", paid.coins);
+    ShowCoins();
+}
+
+int GameController::CollectLevelCoins(int amount) {
+    const int paid = wallet.CollectPendingCoins(amount);
+    if (paid > 0) {
+        AddQuest("coins", paid);
+        coinsInFlight_ += paid;
+    }
+    return paid;
+}
+
+int GameController::CollectLevelGift(int count) {
+    const int paid = wallet.CollectPendingGift(levelCompleteGift, count);
+    if (paid > 0) {
+        AddQuest("coins", paid);
+        coinsInFlight_ += paid;
+    }
+    return paid;
+}
+
+void GameController::CoinLanded() {
+    if (coinsInFlight_ > 0) --coinsInFlight_;
+    ShowCoins();
+}
+
+void GameController::LandAllCoins() {
+    coinsInFlight_ = 0;
+    ShowCoins();
+}
+
+void GameController::ShowCoins() {
+    if (headerPanel) headerPanel->SetCoinText(numCoins - coinsInFlight_);
 }
 
 void GameController::LoadNextLevel(GameState prev) {
@@ -375,19 +423,10 @@ void GameController::LoadLevel(SceneObject& levelObject) {
     if (data && inputPanel) inputPanel->SetSolution(*data);
 
     int difficulty = data ? data->difficulty : 0;
-    if (curLevelType == LevelType::Replay) {
-        levelCoinAmount = 5;
-        levelStarTotalTime = 80;
-    } else if (difficulty == 1 || difficulty == 2 || difficulty == 4) {
-        levelCoinAmount = 20;
-        levelStarTotalTime = 100;
-    } else if (difficulty == 3) {
-        levelCoinAmount = 30;
-        levelStarTotalTime = 120;
-    } else {
-        levelCoinAmount = 10;
-        levelStarTotalTime = 80;
-    }
+    const RewardRules::LevelPay pay =
+        RewardRules::ForLevel(difficulty, curLevelType == LevelType::Replay);
+    levelCoinAmount = pay.coins;
+    levelStarTotalTime = pay.starTotalTime;
     levelDifficulty = difficulty;
     levelCompleteGift = GetLevelCompleteGift();
 
@@ -403,6 +442,7 @@ void GameController::LoadDailyPuzzle() {
     int index =
         curLevelType == LevelType::Daily ? GetDailyPuzzleIndexForToday() : replayLevelNum - 1;
     index = std::clamp(index, 0, count - 1);
+    loadedDailyPuzzleIndex = index;
     LoadLevel(*dailyLevels[index]);
     if (curLevelType == LevelType::Daily) {
         Clock* clock = Platform::Get().clock;
@@ -488,10 +528,9 @@ void GameController::HideAllTutorials() {
 }
 
 void GameController::ResetAllData() {
-    numCoins = numHints = numArrowsHints = numRocketHints = 0;
-    for (const char* key : {"coins", "hints", "arrows_hints", "rocket_hints"})
-        SaveManager::SaveInt(key, 0);
-    if (headerPanel) headerPanel->SetCoinText(0);
+    wallet.ResetAll();
+    coinsInFlight_ = 0;
+    ShowCoins();
     for (LevelSet& set : levelSets) {
         set.levelNum = 1;
         if (!set.levelProgressKey.empty()) SaveManager::SaveInt(set.levelProgressKey, 1);
@@ -501,9 +540,8 @@ void GameController::ResetAllData() {
 }
 
 void GameController::MarkBonusLevelComplete() {
-    SaveManager::SaveInt("bonus_" + curLevelSet->levelProgressKey + "_complete_" +
-                             std::to_string(bonusLevelPackIndex),
-                         1);
+    SaveManager::SaveInt(
+        StoreKeys::BonusComplete(curLevelSet->levelProgressKey, bonusLevelPackIndex), 1);
 }
 
 LevelSet* GameController::GetLevelSetForName(LevelSetName name) {
@@ -519,16 +557,17 @@ void GameController::SetCurLevelSet(LevelSetName name) {
 
 int GameController::GetTrophyTotal() const {
     // The same sum as the sets' own GetTrophyTotal, read in one pass per key family.
-    int64_t total = int64_t{LevelSet::BONUS_LEVEL_TROPHIES} * GetNumDailyLevelsCompleted();
+    int64_t total = int64_t{RewardRules::DAILY_OR_BONUS_TROPHIES} * GetNumDailyLevelsCompleted();
     for (const LevelSet& set : levelSets) {
         const int levelNum = set.levelNum;
         ForEachIndexedInt(set.levelProgressKey + "_", "_stars", [&](int l, int32_t stars) {
-            if (l >= 1 && l < levelNum) total += LevelSet::GetTrophiesForStars(stars);
+            if (l >= 1 && l < levelNum) total += RewardRules::TrophiesForStars(stars);
         });
         const int packs = static_cast<int>(set.levelPacks.size());
         ForEachIndexedInt("bonus_" + set.levelProgressKey + "_complete_", "",
                           [&](int p, int32_t v) {
-                              if (p < packs && v == 1) total += LevelSet::BONUS_LEVEL_TROPHIES;
+                              if (p < packs && v == 1)
+                                  total += RewardRules::DAILY_OR_BONUS_TROPHIES;
                           });
     }
     return Saturate(total);
@@ -543,7 +582,7 @@ void GameController::AwardRetroactiveStars() {
     for (LevelSet& set : levelSets) {
         if (set.levelProgressKey.empty()) continue;  // the daily set keeps no stars
         for (int l = 1; l < set.levelNum; ++l) {
-            std::string key = set.levelProgressKey + "_" + std::to_string(l) + "_stars";
+            std::string key = StoreKeys::LevelStars(set.levelProgressKey, l);
             if (!SaveManager::HasKey(key)) SaveManager::SaveInt(key, 3);
         }
     }
@@ -551,37 +590,32 @@ void GameController::AwardRetroactiveStars() {
 
 int GameController::GetDailyDayNumber() const {
     Clock* clock = Platform::Get().clock;
-    if (!clock) return 0;
-    return static_cast<int>(Clock::DayNumber(clock->Today()) - kDailyCalendarStartDay);
+    return clock ? DailyCalendar::DayNumber(clock->Today()) : 0;
 }
 
 int GameController::GetDailyPuzzleIndexForToday() const {
-    int n = static_cast<int>(dailyLevels.size());
-    if (n == 0) return 0;
-    // A clock set long before the calendar starts must still land inside the array.
-    return SafeMod(GetDailyDayNumber(), n);
+    return DailyCalendar::PuzzleIndex(GetDailyDayNumber(), static_cast<int>(dailyLevels.size()));
 }
 
 int GameController::GetTrueDailyPuzzleIndexForToday() const {
-    return SafeMod(GetDailyDayNumber(), 365);
+    return DailyCalendar::TruePuzzleIndex(GetDailyDayNumber());
 }
 
 bool GameController::DailyPuzzleIsCompleted() const {
-    return SaveManager::IsFlagSet("daily_level_" + std::to_string(GetDailyPuzzleIndexForToday()));
+    return SaveManager::IsFlagSet(StoreKeys::DailyLevel(GetDailyPuzzleIndexForToday()));
 }
 
 void GameController::MarkDailyPuzzleComplete() {
     int i = curLevelSet && curLevelSet->levelSetName == LevelSetName::DailyPuzzles
                 ? replayLevelNum - 1
-                : GetDailyPuzzleIndexForToday();
-    SaveManager::SaveInt("daily_level_" + std::to_string(i), 1);
+                : loadedDailyPuzzleIndex.value_or(GetDailyPuzzleIndexForToday());
+    SaveManager::SaveInt(StoreKeys::DailyLevel(i), 1);
 }
 
 bool GameController::GetDailyPuzzleIsAdLocked(int levelNum) const {
     if (levelNum == GetDailyPuzzleIndexForToday() + 1) return false;
-    const std::string i = std::to_string(levelNum - 1);
-    return !SaveManager::HasKey("daily_level_" + i) &&
-           !SaveManager::HasKey("daily_level_unlocked" + i);
+    return !SaveManager::HasKey(StoreKeys::DailyLevel(levelNum - 1)) &&
+           !SaveManager::HasKey(StoreKeys::DailyLevelUnlocked(levelNum - 1));
 }
 
 int GameController::GetNumDailyLevelsCompleted() const {
@@ -594,21 +628,11 @@ int GameController::GetNumDailyLevelsCompleted() const {
 }
 
 std::string GameController::GetDailyGiftKey() const {
-    return "daily_gift_key_" + std::to_string(GetDailyGiftIndex());
+    return StoreKeys::DailyGift(GetDailyGiftIndex());
 }
 
 DailyGiftType GameController::GetDailyGiftType(int offset) const {
-    static constexpr DailyGiftType kSchedule[] = {
-        DailyGiftType::NormalHint, DailyGiftType::ArrowsHint, DailyGiftType::NormalHint,
-        DailyGiftType::NormalHint, DailyGiftType::ArrowsHint, DailyGiftType::NormalHint,
-        DailyGiftType::RocketHint, DailyGiftType::NormalHint, DailyGiftType::ArrowsHint,
-        DailyGiftType::NormalHint, DailyGiftType::NormalHint, DailyGiftType::NormalHint,
-        DailyGiftType::RocketHint,
-    };
-    // The remainder keeps the sign of the day: a clock before the calendar gets a normal hint.
-    const int64_t k = int64_t{GetDailyDayNumber()} % 15 + offset;
-    if (k < 0 || k >= static_cast<int64_t>(std::size(kSchedule))) return DailyGiftType::NormalHint;
-    return kSchedule[k];
+    return DailyCalendar::GiftType(GetDailyDayNumber(), offset);
 }
 
 void GameController::RewardDailyGift(int offset) {
@@ -631,81 +655,59 @@ void GameController::RewardDailyGift(int offset) {
 }
 
 void GameController::SetLimitedOfferStartTime() {
-    SaveManager::SaveInt("limited_purchase_start_date", NowSeconds());
+    OfferClocks::StartLimitedOffer(SaveManager::store(), NowSeconds());
 }
 
 int GameController::GetLimitedOfferTimeRemaining() const {
-    if (!SaveManager::HasKey("limited_purchase_start_date") ||
-        SaveManager::HasKey("hints_pack_01_purchased"))
-        return 0;
-    return Saturate(int64_t{SaveManager::LoadInt("limited_purchase_start_date")} +
-                    Constants::LIMITED_PURCHASE_PROMPT_TIME - NowSeconds());
+    return OfferClocks::LimitedOfferTimeRemaining(SaveManager::store(), NowSeconds());
 }
 
 void GameController::SetRemoveAdsLimitedOfferStartTime() {
-    SaveManager::SaveInt("remove_ads_limited_purchase_start_date", NowSeconds());
+    OfferClocks::StartRemoveAdsOffer(SaveManager::store(), NowSeconds());
 }
 
 int GameController::GetRemoveAdsLimitedOfferTimeRemaining() const {
-    if (!SaveManager::HasKey("remove_ads_limited_purchase_start_date") ||
-        SaveManager::HasKey("no_ads"))
-        return 0;
-    return Saturate(int64_t{SaveManager::LoadInt("remove_ads_limited_purchase_start_date")} +
-                    Constants::LIMITED_PURCHASE_PROMPT_TIME - NowSeconds());
+    return OfferClocks::RemoveAdsOfferTimeRemaining(SaveManager::store(), NowSeconds());
 }
 
 // Wallet.
 
-void GameController::SaveWallet(const char* key, int& field, int64_t value) {
-    field = Saturate(value);
-    SaveManager::SaveInt(key, field);
-}
-
 void GameController::AddCoins(int num) {
-    SaveWallet("coins", numCoins, int64_t{numCoins} + num);
-    if (headerPanel) headerPanel->SetCoinText(numCoins);
+    wallet.AddCoins(num);
+    ShowCoins();
     AddQuest("coins", num);
 }
 
 void GameController::RemoveCoins(int num) {
-    SaveWallet("coins", numCoins, int64_t{numCoins} - num);
-    if (headerPanel) headerPanel->SetCoinText(numCoins);
+    wallet.RemoveCoins(num);
+    ShowCoins();
 }
 
 void GameController::AddHints(int num) {
-    SaveWallet("hints", numHints, int64_t{numHints} + num);
+    wallet.AddHints(num);
 }
 
 void GameController::AddArrowsHints(int num) {
-    SaveWallet("arrows_hints", numArrowsHints, int64_t{numArrowsHints} + num);
+    wallet.AddArrowsHints(num);
 }
 
 void GameController::AddRocketHints(int num) {
-    SaveWallet("rocket_hints", numRocketHints, int64_t{numRocketHints} + num);
+    wallet.AddRocketHints(num);
 }
 
 void GameController::RemoveHint() {
-    SaveWallet("hints", numHints, std::max<int64_t>(int64_t{numHints} - 1, 0));
+    wallet.RemoveHint();
 }
 
 void GameController::RemoveArrowsHint() {
-    SaveWallet("arrows_hints", numArrowsHints, std::max<int64_t>(int64_t{numArrowsHints} - 1, 0));
+    wallet.RemoveArrowsHint();
 }
 
 void GameController::RemoveRocketHint() {
-    SaveWallet("rocket_hints", numRocketHints, std::max<int64_t>(int64_t{numRocketHints} - 1, 0));
+    wallet.RemoveRocketHint();
 }
 
 // Rewards.
-
-void GameController::CountRewardedAdvert(const char* resetKey, const char* totalKey, int limit) {
-    if (SaveManager::HasKey(resetKey)) {
-        SaveManager::SaveInt(totalKey, Saturate(int64_t{SaveManager::LoadInt(totalKey)} - 1));
-    } else {
-        SaveManager::SaveInt(resetKey, Saturate(int64_t{NowSeconds()} + kAdvertWindowSeconds));
-        SaveManager::SaveInt(totalKey, limit - 1);
-    }
-}
 
 void GameController::HideLevelSelectForAdvertLevel() {
     if (levelSelectExit) {
@@ -724,8 +726,7 @@ void GameController::ReceivedAdReward(RewardType rewardType) {
     switch (rewardType) {
         case RewardType::coinReward:
             if (levelCompleteRewards) levelCompleteRewards->CoinRewardReceived();
-            CountRewardedAdvert("rv_lc_reset_time", "rv_lc_daily_total",
-                                Constants::RV_LC_DAILY_LIMIT);
+            AdvertAllowance::Claims().Count(SaveManager::store(), NowSeconds());
             break;
         case RewardType::hintReward: {
             Button* from = hintPanel ? hintPanel->hintWithAdButton : nullptr;
@@ -736,14 +737,13 @@ void GameController::ReceivedAdReward(RewardType rewardType) {
                 // it played) is kept as a hint rather than lost.
                 AddHints(1);
             }
-            CountRewardedAdvert("rv_reset_time", "rv_daily_total", Constants::RV_DAILY_LIMIT);
+            AdvertAllowance::Hints().Count(SaveManager::store(), NowSeconds());
             break;
         }
         case RewardType::bonusLevelReward:
             if (!curLevelSet) break;
-            SaveManager::SaveInt("bonus_" + curLevelSet->levelProgressKey + "_ad_unlocked_" +
-                                     std::to_string(bonusLevelPackIndex),
-                                 1);
+            SaveManager::SaveInt(
+                StoreKeys::BonusAdUnlocked(curLevelSet->levelProgressKey, bonusLevelPackIndex), 1);
             HideLevelSelectForAdvertLevel();
             curLevelType = LevelType::Bonus;
             ChangeGameState(GameState::LoadLevel);
@@ -755,11 +755,11 @@ void GameController::ReceivedAdReward(RewardType rewardType) {
             HideLevelSelectForAdvertLevel();
             curLevelType = LevelType::DailyReplay;
             ChangeGameState(GameState::LoadLevel);
-            SaveManager::SaveInt("daily_level_unlocked" + std::to_string(replayLevelNum - 1), 1);
+            SaveManager::SaveInt(StoreKeys::DailyLevelUnlocked(replayLevelNum - 1), 1);
             break;
         case RewardType::questRefreshReward:
             if (questRefresher) questRefresher->GenerateNewQuests();
-            SaveManager::SaveInt("quests_refreshed", 1);
+            SaveManager::SaveInt(StoreKeys::kQuestsRefreshed, 1);
             if (questPanel) questPanel->UpdateQuests();
             break;
         case RewardType::dailyGiftReward:
@@ -771,34 +771,13 @@ void GameController::ReceivedAdReward(RewardType rewardType) {
 LevelCompleteGift GameController::GetLevelCompleteGift() const {
     if (!curLevelSet) return LevelCompleteGift::Coins25;
     const int n = curLevelSet->levelNum;
-    if (curLevelSet->levelSetName == LevelSetName::WordPuzzles) {
-        switch (n) {
-            case 1:
-                return LevelCompleteGift::NormalHint;
-            case 3:
-                return LevelCompleteGift::Coins25;
-            case 6:
-                return LevelCompleteGift::ArrowsHint;
-            case 9:
-                return LevelCompleteGift::Coins40;
-            case 12:
-                return LevelCompleteGift::RocketHint;
-            case 20:
-                if (!SaveManager::IsFlagSet("background_0_purchased"))
-                    return LevelCompleteGift::Background;
-                break;
-            default:
-                break;
-        }
+    const bool owned = SaveManager::IsFlagSet(StoreKeys::BackgroundPurchased(0));
+    float r = 1.0f;
+    if (RewardRules::GiftIsDrawn(curLevelSet->levelSetName, n, owned)) {
+        Random* random = Platform::Get().random;
+        if (random) r = random->Value();
     }
-    if (n < 20) return LevelCompleteGift::Coins25;
-    Random* random = Platform::Get().random;
-    const float r = random ? random->Value() : 1.0f;
-    if (r <= 0.04f) return LevelCompleteGift::RocketHint;
-    if (r <= 0.1f) return LevelCompleteGift::ArrowsHint;
-    if (r <= 0.25f) return LevelCompleteGift::NormalHint;
-    if (r <= 0.5f) return LevelCompleteGift::Coins40;
-    return LevelCompleteGift::Coins25;
+    return RewardRules::GiftForLevel(curLevelSet->levelSetName, n, owned, r);
 }
 
 int GameController::GetTotalNumLevelsCompleted() const {
@@ -809,23 +788,10 @@ int GameController::GetTotalNumLevelsCompleted() const {
 }
 
 void GameController::GetProgressData(int& progressNum, int& progressTotal) const {
-    int t = GetTotalNumLevelsCompleted();
-    if (curLevelType != LevelType::Normal) --t;
-    if (t == 1) {
-        progressNum = 1;
-        progressTotal = 1;
-    } else if (t < 4) {
-        // Below one level nothing is under way yet: an empty bar, never a negative count.
-        progressNum = std::max(t - 1, 0);
-        progressTotal = 2;
-    } else if (t <= 15) {
-        progressNum = (t - 1) % 3 + 1;
-        progressTotal = 3;
-    } else {
-        progressNum = t % 5 == 0 ? 5 : t % 5;
-        progressTotal = 5;
-    }
-    if (curLevelType == LevelType::Replay) progressNum = (progressNum + 1) % progressTotal;
+    const RewardRules::GiftProgress p =
+        RewardRules::GiftProgressFor(GetTotalNumLevelsCompleted(), curLevelType);
+    progressNum = p.num;
+    progressTotal = p.total;
 }
 
 void GameController::SetHeaderLevelText(const std::string& text) {

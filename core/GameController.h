@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "core/LevelType.h"
 #include "core/RewardType.h"
 #include "core/ScreenInterfaces.h"
+#include "core/Wallet.h"
 #include "platform/Behaviour.h"
 #include "platform/SceneObject.h"
 
@@ -45,11 +47,15 @@ class GameController : public Behaviour {
     float levelStarTotalTime = 0;
     float userInactivityTimer = 10;
 
-    // Wallet and hint stocks; each changes together with its key.
-    int numCoins = 0;
-    int numHints = 0;
-    int numArrowsHints = 0;
-    int numRocketHints = 0;
+    // Wallet and hint stocks; each changes together with its key. The names the screens use
+    // are the wallet's own balances.
+    Wallet wallet;
+    int& numCoins = wallet.coins;
+    int& numHints = wallet.hints;
+    int& numArrowsHints = wallet.arrowsHints;
+    int& numRocketHints = wallet.rocketHints;
+    // Today's puzzle as it was when the daily level loaded; midnight may pass before it is solved.
+    std::optional<int> loadedDailyPuzzleIndex;  // remembered at load: a solve after midnight
 
     // Scene references, set by the composition root.
     InputPanel* inputPanel = nullptr;
@@ -130,7 +136,18 @@ class GameController : public Behaviour {
     LevelCompleteGift GetLevelCompleteGift() const;
     void GetProgressData(int& progressNum, int& progressTotal) const;
     int GetTotalNumLevelsCompleted() const;
-    static constexpr int kAdvertWindowSeconds = 72000;  // 20 hours
+
+    // A solved level's reward, paid when the level complete screen lets it go: amount in place
+    // of the level's own coins (a claim advert pays more). The coins then fly; each landing
+    // coin shows in the header through CoinLanded. Both return the coins paid (0 when the
+    // reward was paid already).
+    int CollectLevelCoins(int amount);
+    int CollectLevelGift(int count);
+    void CoinLanded();
+    // Shows the balance as it is, with nothing left in the air.
+    void LandAllCoins();
+    // Pays at once whatever a solved level still owes (no advert multiplier).
+    void SettlePendingReward(const char* why);
 
     // Daily calendar, from 20 February 2021 in local time.
     int GetDailyPuzzleIndexForToday() const;
@@ -160,8 +177,9 @@ class GameController : public Behaviour {
 
   private:
     SceneObject* puzzlePanelObject() const;
-    void SaveWallet(const char* key, int& field, int64_t value);
-    void CountRewardedAdvert(const char* resetKey, const char* totalKey, int limit);
+    void StoreSolvedLevel();
+    void ShowCoins();
+    int coinsInFlight_ = 0;
     void HideLevelSelectForAdvertLevel();
     void SetHeaderLevelText(const std::string& text);
     std::string headerLevelText_;

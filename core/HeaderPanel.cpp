@@ -5,7 +5,9 @@
 
 #include "core/Constants.h"
 #include "core/GameController.h"
+#include "core/RewardRules.h"
 #include "core/SaveManager.h"
+#include "core/StoreKeys.h"
 #include "platform/Button.h"
 #include "platform/Image.h"
 #include "platform/Label.h"
@@ -42,7 +44,7 @@ void HeaderPanel::Start() {
     if (trophyGroup) trophyGroup->transform.localPosition = kHiddenAt;
     if (trophyText && gameController)
         trophyText->text = std::to_string(gameController->GetTrophyTotal());
-    if (SaveManager::LoadInt("no_ads") == 1) Show(removeAdsButton, false);
+    if (SaveManager::LoadInt(StoreKeys::kNoAds) == 1) Show(removeAdsButton, false);
     SetMark(trophyImage1, trophyText1, true);
     if (trophyRewardImage) trophyRewardImage->object().SetActive(false);
 }
@@ -87,7 +89,7 @@ void HeaderPanel::UpdateButtons() {
     Show(shareButton, !home);
     Show(leaderboardButton, false);
     Show(settingsButton, w > 1);
-    Show(removeAdsButton, SaveManager::LoadInt("no_ads") != 1 &&
+    Show(removeAdsButton, SaveManager::LoadInt(StoreKeys::kNoAds) != 1 &&
                               static_cast<float>(w) > Constants::RATING_PROMPT_LEVEL_NUM &&
                               s != GameState::MainMenu);
 }
@@ -197,16 +199,17 @@ void HeaderPanel::AnimateLevelTextIn() {
         return;
     const int stars = c.curLevelSet->GetNumStarsForLevel(level);
     // What each result would add: a replay pays only the trophies above the stored result.
-    static const char* const kMarks[3][3] = {
-        {"150", "120", "100"}, {"50", "20", "0"}, {"30", "0", "0"}};
     float scale = 1;
     if (stars >= 3) {
         scale = 0;
     } else {
-        const auto& marks = kMarks[std::max(stars, 0)];
-        if (trophyText3) trophyText3->text = marks[0];
-        if (trophyText2) trophyText2->text = marks[1];
-        if (trophyText1) trophyText1->text = marks[2];
+        auto mark = [&](int result) {
+            return std::to_string(stars <= 0 ? RewardRules::TrophiesForStars(result)
+                                             : RewardRules::ReplayTrophies(result, stars));
+        };
+        if (trophyText3) trophyText3->text = mark(3);
+        if (trophyText2) trophyText2->text = mark(2);
+        if (trophyText1) trophyText1->text = mark(1);
     }
     if (trophyTimerBar) trophyTimerBar->transform.localScale = Vec3::One() * scale;
 }

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/AdvertAllowance.h"
 #include "core/Constants.h"
 #include "core/GameController.h"
 #include "core/HeaderPanel.h"
 #include "core/InputPanel.h"
 #include "core/SaveManager.h"
+#include "core/StoreKeys.h"
 #include "platform/Button.h"
 #include "platform/Clock.h"
 #include "platform/Image.h"
@@ -48,7 +50,7 @@ void Show(Button* button, bool shown) {
     if (button) UpdateActive(button->object(), shown);
 }
 
-int64_t NowSeconds() {
+int32_t NowSeconds() {
     Clock* clock = Platform::Get().clock;
     return clock ? clock->NowUnixSeconds() : 0;
 }
@@ -105,9 +107,9 @@ void HintPanel::BuyHint(Kind kind) {
     // nothing.
     if (!inputPanel->CanRevealLetter()) return;
 
-    const char* stockKey = kind == Kind::Normal   ? "hints"
-                           : kind == Kind::Arrows ? "arrows_hints"
-                                                  : "rocket_hints";
+    const char* stockKey = kind == Kind::Normal   ? StoreKeys::kHints
+                           : kind == Kind::Arrows ? StoreKeys::kArrowsHints
+                                                  : StoreKeys::kRocketHints;
     const int price = kind == Kind::Normal   ? hintPrice
                       : kind == Kind::Arrows ? arrowsHintPrice
                                              : rocketHintPrice;
@@ -116,7 +118,7 @@ void HintPanel::BuyHint(Kind kind) {
                      : kind == Kind::Arrows ? arrowsHintButton
                                             : rocketHintButton;
     const int stock = SaveManager::LoadInt(stockKey);
-    const int coins = SaveManager::LoadInt("coins");
+    const int coins = gameController->numCoins;
 
     if (stock > 0 || coins >= price) {
         const Vec3 from = button ? button->transform().position() : Vec3{};
@@ -164,7 +166,7 @@ void HintPanel::HintWithAdButtonPressed() {
     }
     // An advert whose letter has nowhere to go is not worth asking for.
     if (!inputPanel || !inputPanel->CanRevealLetter()) return;
-    if (SaveManager::HasKey("rv_reset_time") && SaveManager::LoadInt("rv_daily_total") <= 0) {
+    if (AdvertAllowance::Hints().Exhausted(SaveManager::store())) {
         gameController->HideAllTutorials();
         if (adTimerTutorialObject) adTimerTutorialObject->SetActive(true);
         StartCoroutine(HideAdTimer());
@@ -183,9 +185,9 @@ void HintPanel::HintTutorialButtonPressed() {
 }
 
 void HintPanel::UpdateButtonUI() {
-    const int hints = SaveManager::LoadInt("hints");
-    const int arrows = SaveManager::LoadInt("arrows_hints");
-    const int rockets = SaveManager::LoadInt("rocket_hints");
+    const int hints = SaveManager::LoadInt(StoreKeys::kHints);
+    const int arrows = SaveManager::LoadInt(StoreKeys::kArrowsHints);
+    const int rockets = SaveManager::LoadInt(StoreKeys::kRocketHints);
     ShowStock(hintButtonPricePanel, hintButtonTotalPanel, hintButtonTotalText, hints);
     ShowStock(arrowsHintButtonPricePanel, arrowsHintButtonTotalPanel, arrowsHintButtonTotalText,
               arrows);
@@ -214,15 +216,16 @@ void HintPanel::Update() {
     }
     UpdateButtonUI();
 
-    if (!SaveManager::HasKey("rv_reset_time")) return;
-    const int64_t left = int64_t{SaveManager::LoadInt("rv_reset_time")} - NowSeconds();
+    const AdvertAllowance allowance = AdvertAllowance::Hints();
+    if (!allowance.HasWindow(SaveManager::store())) return;
+    const int64_t left = allowance.SecondsLeft(SaveManager::store(), NowSeconds());
     Image* background =
         hintWithAdButton ? hintWithAdButton->object().GetComponent<Image>() : nullptr;
     if (left <= 0) {
         if (adTimerTutorialObject) UpdateActive(*adTimerTutorialObject, false);
         if (background) background->color = Color::White();
-        SaveManager::DeleteKey("rv_reset_time");
-    } else if (SaveManager::LoadInt("rv_daily_total") <= 0) {
+        allowance.ExpireIfOver(SaveManager::store(), NowSeconds());
+    } else if (allowance.Exhausted(SaveManager::store())) {
         if (adTimerAvailableText && adTimerAvailableText->object().activeInHierarchy())
             UpdateText(*adTimerAvailableText, FormatAdTimer(left));
         if (background) background->color = Constants::LEVEL_LOCK_BACK_GREY;

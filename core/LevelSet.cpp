@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/LevelData.h"
+#include "core/RewardRules.h"
 #include "core/SaveManager.h"
 
 namespace quorvel {
@@ -71,16 +72,7 @@ int LevelSet::GetNumBonusLevelsCompleted() const {
 }
 
 int LevelSet::GetTrophiesForStars(int numStars) {
-    switch (numStars) {
-        case 3:
-            return 150;
-        case 2:
-            return 120;
-        case 1:
-            return 100;
-        default:
-            return 0;
-    }
+    return RewardRules::TrophiesForStars(numStars);
 }
 
 int LevelSet::GetTrophyTotal() const {

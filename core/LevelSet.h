@@ -5,6 +5,7 @@
 
 #include "core/LevelPack.h"
 #include "core/LevelSetName.h"
+#include "core/RewardRules.h"
 #include "platform/SceneObject.h"
 
 namespace quorvel {
@@ -17,7 +18,7 @@ class LevelData;
 class LevelSet {
   public:
     static constexpr int LEVELS_PER_PACK = 9;
-    static constexpr int BONUS_LEVEL_TROPHIES = 200;
+    static constexpr int BONUS_LEVEL_TROPHIES = RewardRules::DAILY_OR_BONUS_TROPHIES;
 
     std::vector<LevelPack> levelPacks;
     std::vector<SceneObject*> bonusLevels;  // element p is the bonus level of pack p

@@ -276,6 +276,19 @@ void KeyValueStore::Write(const std::string& key, const Value& value) {
     }
 }
 
+void KeyValueStore::BeginBatch() {
+    if (batchDepth_++ > 0 || !db_) return;
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        Log::Error("Store: could not begin a batch in \"" + path_ + "\": " + sqlite3_errmsg(db_));
+}
+
+void KeyValueStore::EndBatch() {
+    if (batchDepth_ == 0 || --batchDepth_ > 0 || !db_) return;
+    if (sqlite3_get_autocommit(db_)) return;  // the batch never began
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        Log::Error("Store: could not commit a batch to \"" + path_ + "\": " + sqlite3_errmsg(db_));
+}
+
 void KeyValueStore::SetInt(const std::string& key, int32_t value) {
     Write(key, value);
 }

@@ -40,6 +40,21 @@ class KeyValueStore {
     // Forces a full sync to the disk.
     void Save();
 
+    // Writes made between BeginBatch and EndBatch reach the disk together or not at all (a kill
+    // in between keeps none of them). Batches nest; the outermost EndBatch commits.
+    void BeginBatch();
+    void EndBatch();
+    class Batch {
+      public:
+        explicit Batch(KeyValueStore& store) : store_(store) { store_.BeginBatch(); }
+        ~Batch() { store_.EndBatch(); }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+      private:
+        KeyValueStore& store_;
+    };
+
     const std::map<std::string, Value>& all() const { return values_; }
     const std::string& path() const { return path_; }
     // Set when Open had to move a damaged file aside.
@@ -59,6 +74,7 @@ class KeyValueStore {
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* remove_ = nullptr;
+    int batchDepth_ = 0;
 };
 
 }  // namespace quorvel

@@ -4,10 +4,13 @@
 #include <cstdint>
 #include <string>
 
+#include "core/AdvertAllowance.h"
 #include "core/GameController.h"
 #include "core/HeaderPanel.h"
 #include "core/HintRewardPanel.h"
+#include "core/RewardRules.h"
 #include "core/SaveManager.h"
+#include "core/StoreKeys.h"
 #include "platform/Button.h"
 #include "platform/Clock.h"
 #include "platform/Image.h"
@@ -25,12 +28,10 @@ namespace quorvel {
 
 namespace {
 
-constexpr const char* kClaimResetKey = "rv_lc_reset_time";
-constexpr const char* kClaimTotalKey = "rv_lc_daily_total";
 constexpr float kGrowTime = 0.3f;
 const Vec3 kZero{0, 0, 0};
 
-int64_t NowSeconds() {
+int32_t NowSeconds() {
     Clock* clock = Platform::Get().clock;
     return clock ? clock->NowUnixSeconds() : 0;
 }
@@ -92,8 +93,8 @@ Coroutine LevelCompletePanel::SetupUI() {
 
 int LevelCompletePanel::GetClaimAmount() const {
     if (!gameController || !gameController->curLevelSet) return 0;
-    const int multiplier = gameController->curLevelSet->levelNum % 3 == 0 ? 5 : 3;
-    return multiplier * gameController->levelCoinAmount;
+    return RewardRules::ClaimAmount(gameController->levelCoinAmount,
+                                    gameController->curLevelSet->levelNum);
 }
 
 void LevelCompletePanel::ShowLevelCompletePanel() {
@@ -104,13 +105,9 @@ void LevelCompletePanel::ShowLevelCompletePanel() {
     SetActive(giftEarnedPanel, false);
     SetActive(giftConfettiObject, false);
 
-    skipClaimButton = false;
-    if (SaveManager::HasKey(kClaimResetKey)) {
-        if (int64_t{SaveManager::LoadInt(kClaimResetKey)} - NowSeconds() < 1)
-            SaveManager::DeleteKey(kClaimResetKey);
-        else if (SaveManager::LoadInt(kClaimTotalKey) <= 0)
-            skipClaimButton = true;
-    }
+    const AdvertAllowance claims = AdvertAllowance::Claims();
+    claims.ExpireIfOver(SaveManager::store(), NowSeconds());
+    skipClaimButton = claims.Exhausted(SaveManager::store());
 
     rewardFillProgressTimer = -1.4f;
     c.GetProgressData(giftProgressNum, giftProgressTotal);
@@ -316,7 +313,7 @@ void LevelCompletePanel::ShowGiftReward() {
         case LevelCompleteGift::Coins40:
             picture = giftCoinsObject;
             if (giftCoinsText)
-                giftCoinsText->text = gift == LevelCompleteGift::Coins25 ? "+ 25" : "+ 40";
+                giftCoinsText->text = "+ " + std::to_string(RewardRules::GiftCoins(gift));
             break;
     }
     if (picture) {
@@ -333,7 +330,7 @@ void LevelCompletePanel::ShowGiftReward() {
         GrowIn(giftViewBackgroundsButton, 0.36f, 0.24f, easeOut);
         GrowIn(giftCollectButton, 0.36f, 0.48f, easeOut);
         // Owned from this moment, however the player leaves the popup.
-        SaveManager::SaveInt("background_0_purchased", 1);
+        if (gameController) gameController->CollectLevelGift(1);
     } else {
         SetActive(giftRewardButton, true);
         SetActive(giftCollectButton, true);
@@ -374,73 +371,55 @@ void LevelCompletePanel::CollectGift(bool tripled) {
     if (!tripled && soundManager) soundManager->PlayButtonSoundWithHaptic();
     if (!gameController) return;
     GameController& c = *gameController;
-    const int hints = tripled ? 3 : 1;
+    // Paid here, in one stored step; the icons that fly afterwards only show it arriving.
+    if (!c.wallet.PendingGift()) return;
+    const int count = tripled ? RewardRules::GIFT_ADVERT_MULTIPLIER : 1;
+    const int coins = c.CollectLevelGift(count);
     switch (c.levelCompleteGift) {
         case LevelCompleteGift::NormalHint:
-            if (hintRewardPanel)
-                StartCoroutine(DoNormalHintEffect(hints));
-            else
-                c.AddHints(hints);
+            if (hintRewardPanel) StartCoroutine(DoNormalHintEffect(count));
             break;
         case LevelCompleteGift::ArrowsHint:
-            if (hintRewardPanel)
-                StartCoroutine(DoArrowsHintEffect(hints));
-            else
-                c.AddArrowsHints(hints);
+            if (hintRewardPanel) StartCoroutine(DoArrowsHintEffect(count));
             break;
         case LevelCompleteGift::RocketHint:
-            if (hintRewardPanel)
-                StartCoroutine(DoRocketHintEffect(hints));
-            else
-                c.AddRocketHints(hints);
+            if (hintRewardPanel) StartCoroutine(DoRocketHintEffect(count));
             break;
         case LevelCompleteGift::Coins25:
-        case LevelCompleteGift::Coins40: {
-            const int coins =
-                (c.levelCompleteGift == LevelCompleteGift::Coins25 ? 25 : 40) * (tripled ? 3 : 1);
+        case LevelCompleteGift::Coins40:
             if (levelCompleteCoinImage && headerPanel && headerPanel->coinIconImage)
                 Effects::DoCoinEffect(
                     *levelCompleteCoinImage, *headerPanel->coinIconImage, coins,
-                    [&c] { c.AddCoin(); }, [this] { DoNothing(); });
+                    [&c] { c.CoinLanded(); }, [&c] { c.LandAllCoins(); });
             else
-                c.AddCoins(coins);
+                c.LandAllCoins();
             break;
-        }
         case LevelCompleteGift::Background:
             break;  // owned since the box opened
     }
 }
 
-Coroutine LevelCompletePanel::DoHintEffect(SceneObject* popout, Image* icon,
-                                           void (GameController::*add)(), int amount) {
-    GameController* c = gameController;
+Coroutine LevelCompletePanel::DoHintEffect(SceneObject* popout, Image* icon, int amount) {
     if (popout && hintRewardPanel) hintRewardPanel->PopoutPanel(*popout);
     co_await Wait(0.27);
-    if (icon && levelCompleteCoinImage) {
+    if (icon && levelCompleteCoinImage)
         Effects::DoHintEffect(
-            *levelCompleteCoinImage, *icon, amount, [c, add] { (c->*add)(); },
-            [this] { DoNothing(); });
-    } else {
-        for (int i = 0; i < amount; ++i) (c->*add)();
-    }
+            *levelCompleteCoinImage, *icon, amount, [] {}, [this] { DoNothing(); });
 }
 
 Coroutine LevelCompletePanel::DoNormalHintEffect(int amount) {
     return DoHintEffect(hintRewardPanel->normalHintPopoutPanel,
-                        hintRewardPanel->normalHintIconImage, &GameController::AddNormalHint,
-                        amount);
+                        hintRewardPanel->normalHintIconImage, amount);
 }
 
 Coroutine LevelCompletePanel::DoArrowsHintEffect(int amount) {
     return DoHintEffect(hintRewardPanel->arrowsHintPopoutPanel,
-                        hintRewardPanel->arrowsHintIconImage, &GameController::AddArrowsHint,
-                        amount);
+                        hintRewardPanel->arrowsHintIconImage, amount);
 }
 
 Coroutine LevelCompletePanel::DoRocketHintEffect(int amount) {
     return DoHintEffect(hintRewardPanel->rocketHintPopoutPanel,
-                        hintRewardPanel->rocketHintIconImage, &GameController::AddRocketHint,
-                        amount);
+                        hintRewardPanel->rocketHintIconImage, amount);
 }
 
 void LevelCompletePanel::CollectGiftRewardButtonPressed() {
@@ -484,14 +463,14 @@ void LevelCompletePanel::NoThanksButtonPressed() {
 
 void LevelCompletePanel::LeaveWithCoins(Image* from, int amount) {
     GameController* c = gameController;
-    if (from && headerPanel && headerPanel->coinIconImage) {
+    const int paid = c->CollectLevelCoins(amount);
+    if (paid > 0 && from && headerPanel && headerPanel->coinIconImage) {
         Effects::DoCoinEffect(
-            *from, *headerPanel->coinIconImage, amount, [c] { c->AddCoin(); },
+            *from, *headerPanel->coinIconImage, paid, [c] { c->CoinLanded(); },
             [this] { CoinAnimationComplete(); });
         return;
     }
-    // Without the pictures to fly, pay at once and leave as the flight would have.
-    c->AddCoins(amount);
+    // Without the pictures to fly (or nothing left to pay), leave as the flight would have.
     CoinAnimationComplete();
 }
 
@@ -510,6 +489,7 @@ Coroutine LevelCompletePanel::PlayCollectCoinsSound() {
 
 void LevelCompletePanel::CoinAnimationComplete() {
     if (!gameController) return;
+    gameController->LandAllCoins();
     // Left already (the player went home while the coins flew): only the screen goes.
     if (gameController->gameState == GameState::LevelTransition)
         gameController->ChangeGameState(gameController->curLevelType == LevelType::Normal

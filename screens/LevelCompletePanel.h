@@ -116,8 +116,7 @@ class LevelCompletePanel : public Behaviour,
     void ShowButtonsAfterGift();
     void SetHeaderButtonsInteractable(bool interactable);
     void KeepHiddenButtonsFromTaps();
-    Coroutine DoHintEffect(SceneObject* popout, Image* icon, void (GameController::*add)(),
-                           int amount);
+    Coroutine DoHintEffect(SceneObject* popout, Image* icon, int amount);
 };
 
 }  // namespace quorvel

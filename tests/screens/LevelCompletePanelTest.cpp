@@ -61,9 +61,12 @@ TEST_F(LevelCompletePanelTest, NextPaysThePlainCoinsOnceThenTheNextLevelLoads) {
     Tap(*panel().noThanksButton);  // the second press finds it locked
     EXPECT_EQ(c().gameState, GameState::LevelTransition);
     EXPECT_FALSE(panel().noThanksButton->interactable);
-    EXPECT_EQ(c().numCoins, 100) << "the coins are paid as they land";
+    EXPECT_EQ(c().numCoins, 110) << "paid at once, so a kill during the flight loses nothing";
+    EXPECT_EQ(store().GetInt("coins"), 110);
+    EXPECT_EQ(header().coinText->text, "100") << "the header counts them in as they land";
 
     Seconds(3.1);
+    EXPECT_EQ(header().coinText->text, "110");
     EXPECT_EQ(c().numCoins, 110);
     EXPECT_EQ(store().GetInt("coins"), 110);
     EXPECT_EQ(c().gameState, GameState::Game);
