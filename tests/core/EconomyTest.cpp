@@ -536,3 +536,20 @@ TEST_F(EconomyTest, TrophyTotalIsTheSumOfStarsBonusAndDailyLevels) {
 
 }  // namespace
 }  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+TEST_F(EconomyTest, ADailyPuzzleSolvedAfterMidnightMarksTheDayItWasLoadedOn) {
+    GameController& gc = StartGame();
+    SetNow("2021-02-25T23:59:50Z");  // day 5
+    gc.curLevelType = LevelType::Daily;
+    gc.ChangeGameState(GameState::LoadLevel);
+    SetNow("2021-02-26T00:00:10Z");
+    gc.ChangeGameState(GameState::LevelComplete);
+    EXPECT_EQ(store->GetInt("daily_level_5"), 1);
+    EXPECT_FALSE(store->HasKey("daily_level_6")) << "the new day's puzzle is still to play";
+}
+
+}  // namespace
+}  // namespace quorvel

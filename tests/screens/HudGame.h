@@ -69,6 +69,14 @@ class HudGame : public ::testing::Test {
             auto store = KeyValueStore::Open((dir / "store.db").string(), kNow);
             for (const auto& [key, value] : keys) store->SetInt(key, value);
         }
+        Launch();
+    }
+    // Stops the game where it is, as a kill would, and starts it again on the same save.
+    void Relaunch() {
+        app.reset();
+        Launch();
+    }
+    void Launch() {
         Options o;
         o.headless = true;
         o.dataDir = dir.string();
