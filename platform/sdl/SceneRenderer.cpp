@@ -115,7 +115,7 @@ SceneRenderer::Stats SceneRenderer::stats() const {
 
 void SceneRenderer::DrawFrame(const SceneObject& root, const CanvasView& view) {
     view_ = view;
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    OpClip(nullptr);
     SDL_Rect canvas{static_cast<int>(std::lround(view.offsetX)),
                     static_cast<int>(std::lround(view.offsetY)),
                     static_cast<int>(std::lround(CanvasView::kCanvasWidth * view.scale)),
@@ -125,16 +125,14 @@ void SceneRenderer::DrawFrame(const SceneObject& root, const CanvasView& view) {
     bool fullCanvas = canvas.x <= 0 && canvas.y <= 0 && canvas.w >= view.pixelWidth &&
                       canvas.h >= view.pixelHeight;
     if (!fullCanvas || !FirstDrawCoversCanvas(root)) {
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, kBackdrop.r, kBackdrop.g, kBackdrop.b, kBackdrop.a);
-        SDL_RenderClear(renderer_);
+        OpClear(kBackdrop);
     }
     // Whatever the game has moved off the canvas must not show in the letterbox.
     if (canvas.w > 0 && canvas.h > 0) {
-        SDL_RenderSetClipRect(renderer_, &canvas);
+        OpClip(&canvas);
         Draw(root, view);
     }
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    OpClip(nullptr);
 }
 
 bool SceneRenderer::FirstDrawCoversCanvas(const SceneObject& root) {
@@ -270,18 +268,16 @@ void SceneRenderer::Blit(const Placement& at, float ox, float oy, float width, f
     for (const Layer& l : layers) {
         SDL_Texture* texture = l.source ? l.source->texture.get() : nullptr;
         if (!texture || l.tint.a == 0) continue;
-        SDL_SetTextureColorMod(texture, l.tint.r, l.tint.g, l.tint.b);
-        SDL_SetTextureAlphaMod(texture, l.tint.a);
         if (plain) {
             // Whole pixels, so a texture made at this size lands texel for pixel and stays sharp.
             SDL_Rect dst{static_cast<int>(std::lround(cx - width * 0.5f)) + l.dx,
                          static_cast<int>(std::lround(cy - height * 0.5f)) + l.dy,
                          static_cast<int>(std::lround(width)),
                          static_cast<int>(std::lround(height))};
-            SDL_RenderCopy(renderer_, texture, nullptr, &dst);
+            OpCopy(texture, nullptr, dst, &l.tint);
         } else {
             SDL_FRect dst{cx - width * 0.5f + l.dx, cy - height * 0.5f + l.dy, width, height};
-            SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, at.angle, nullptr, at.flip);
+            OpCopyEx(texture, dst, at.angle, at.flip, l.tint);
         }
         ++drawCalls_;
     }
@@ -302,7 +298,7 @@ void SceneRenderer::BlitBaked(const Placement& at, float cx, float cy, float wid
         only.source->width == std::lround(width) && only.source->height == std::lround(height) &&
         only.tint.r == 255 && only.tint.g == 255 && only.tint.b == 255 && only.tint.a == 255) {
         SDL_Rect dst{x0, y0, only.source->width, only.source->height};
-        SDL_RenderCopy(renderer_, only.source->texture.get(), nullptr, &dst);
+        OpCopy(only.source->texture.get(), nullptr, dst, nullptr);
         ++drawCalls_;
         return;
     }
@@ -348,21 +344,19 @@ void SceneRenderer::BlitBaked(const Placement& at, float cx, float cy, float wid
     // A large opaque middle is filled at memory speed; only the edges around it blend.
     if (inner.w * inner.h >= kSolidFillArea) {
         SDL_Rect fill{x0 + baked->left + inner.x, y0 + baked->top + inner.y, inner.w, inner.h};
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, solid->color.r, solid->color.g, solid->color.b, 255);
-        SDL_RenderFillRect(renderer_, &fill);
+        OpFill(fill, {solid->color.r, solid->color.g, solid->color.b, 255}, SDL_BLENDMODE_NONE);
         SDL_Rect pieces[4];
         int n = Subtract(whole, inner, pieces);
         for (int i = 0; i < n; ++i) {
             SDL_Rect dst{x0 + baked->left + pieces[i].x, y0 + baked->top + pieces[i].y, pieces[i].w,
                          pieces[i].h};
-            SDL_RenderCopy(renderer_, baked->texture.get(), &pieces[i], &dst);
+            OpCopy(baked->texture.get(), &pieces[i], dst, nullptr);
         }
         drawCalls_ += 1 + n;
         return;
     }
     SDL_Rect dst{x0 + baked->left, y0 + baked->top, baked->width, baked->height};
-    SDL_RenderCopy(renderer_, baked->texture.get(), nullptr, &dst);
+    OpCopy(baked->texture.get(), nullptr, dst, nullptr);
     ++drawCalls_;
 }
 
@@ -374,10 +368,7 @@ SDL_Rect SceneRenderer::PlainRect(const Placement& at, int dx, int dy) {
 
 void SceneRenderer::FillRect(const SDL_Rect& rect, SDL_Color color) {
     if (color.a == 0 || rect.w <= 0 || rect.h <= 0) return;
-    SDL_SetRenderDrawBlendMode(renderer_,
-                               color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
-    SDL_RenderFillRect(renderer_, &rect);
+    OpFill(rect, color, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     ++drawCalls_;
 }
 
@@ -558,6 +549,63 @@ SceneRenderer::Cached SceneRenderer::Upload(SurfacePtr surface, std::string key)
     if (bake_) cached.surface = std::move(surface);
     ++rasterised_;
     return cached;
+}
+
+void SceneRenderer::OpClip(const SDL_Rect* rect) {
+    SDL_RenderSetClipRect(renderer_, rect);
+    if (!recording_) return;
+    DrawOp op{.kind = DrawOp::Kind::Clip, .hasClip = rect != nullptr};
+    if (rect) op.rect = *rect;
+    recording_->push_back(op);
+}
+
+void SceneRenderer::OpClear(SDL_Color color) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+    SDL_RenderClear(renderer_);
+    if (recording_) recording_->push_back({.kind = DrawOp::Kind::Clear, .color = color});
+}
+
+void SceneRenderer::OpFill(const SDL_Rect& rect, SDL_Color color, SDL_BlendMode blend) {
+    SDL_SetRenderDrawBlendMode(renderer_, blend);
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+    SDL_RenderFillRect(renderer_, &rect);
+    if (recording_)
+        recording_->push_back(
+            {.kind = DrawOp::Kind::Fill, .rect = rect, .color = color, .blend = blend});
+}
+
+void SceneRenderer::OpCopy(SDL_Texture* texture, const SDL_Rect* source, const SDL_Rect& dst,
+                           const SDL_Color* mods) {
+    if (mods) {
+        SDL_SetTextureColorMod(texture, mods->r, mods->g, mods->b);
+        SDL_SetTextureAlphaMod(texture, mods->a);
+    }
+    SDL_RenderCopy(renderer_, texture, source, &dst);
+    if (!recording_) return;
+    DrawOp op{.kind = DrawOp::Kind::Copy,
+              .texture = texture,
+              .hasSource = source != nullptr,
+              .setMods = mods != nullptr,
+              .rect = dst};
+    if (source) op.source = *source;
+    if (mods) op.color = *mods;
+    recording_->push_back(op);
+}
+
+void SceneRenderer::OpCopyEx(SDL_Texture* texture, const SDL_FRect& dst, double angle,
+                             SDL_RendererFlip flip, SDL_Color mods) {
+    SDL_SetTextureColorMod(texture, mods.r, mods.g, mods.b);
+    SDL_SetTextureAlphaMod(texture, mods.a);
+    SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, nullptr, flip);
+    if (recording_)
+        recording_->push_back({.kind = DrawOp::Kind::CopyEx,
+                               .texture = texture,
+                               .setMods = true,
+                               .frect = dst,
+                               .angle = angle,
+                               .flip = flip,
+                               .color = mods});
 }
 
 std::string SceneRenderer::AssetPath(const std::string& relative) const {

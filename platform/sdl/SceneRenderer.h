@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "platform/Display.h"
+#include "platform/sdl/DrawOp.h"
 #include "platform/sdl/LruCache.h"
 #include "platform/sdl/SdlHandles.h"
 #include "platform/sdl/TextRasterizer.h"
@@ -50,6 +51,10 @@ class SceneRenderer {
     // baking off draws as on a GPU, with colour modulation and SDL's own rotation.
     void SetBaking(bool bake);
     bool baking() const { return bake_; }
+
+    // Every SDL call of the frames drawn from now on is appended here (null stops it).
+    void Record(DrawRecording* out) { recording_ = out; }
+    SDL_Renderer* sdlRenderer() const { return renderer_; }
 
   private:
     // The object's rectangle on screen: centre, size and turn in output pixels.
@@ -115,6 +120,15 @@ class SceneRenderer {
     Cached Upload(SurfacePtr surface, std::string key);
     std::string AssetPath(const std::string& relative) const;
     void ReportOnce(const std::string& key, const std::string& line);
+    // The only ways the renderer touches SDL's drawing, so a recording misses nothing.
+    void OpClip(const SDL_Rect* rect);
+    void OpClear(SDL_Color color);
+    void OpFill(const SDL_Rect& rect, SDL_Color color, SDL_BlendMode blend);
+    void OpCopy(SDL_Texture* texture, const SDL_Rect* source, const SDL_Rect& dst,
+                const SDL_Color* mods);
+    void OpCopyEx(SDL_Texture* texture, const SDL_FRect& dst, double angle, SDL_RendererFlip flip,
+                  SDL_Color mods);
+    DrawRecording* recording_ = nullptr;
 
     SDL_Renderer* renderer_;
     bool bake_ = false;  // a software renderer: see SetBaking

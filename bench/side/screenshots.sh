@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Takes the screenshots of screens.txt with a build's game into a folder, so the images of two
+# builds can be compared byte for byte:  screenshots.sh BUILD_DIR OUT_DIR
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+build="$(cd "$1" && pwd)"
+out="$2"
+rm -rf "$out" && mkdir -p "$out"
+data="$(mktemp -d)"
+trap 'rm -rf "$data"' EXIT
+cd "$out"
+XDG_CACHE_HOME="$data/cache" "$build/quorvel" --headless --data-dir "$data" \
+    --now 2024-03-05T10:00:00Z --seed 7 --script "$here/screens.txt" > state.json
