@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <thread>
 
+#include "app/FrameFigures.h"
 #include "app/ScriptDriver.h"
 #include "core/ContentLoader.h"
 #include "core/KeyboardObject.h"
@@ -172,13 +172,30 @@ void GameApp::DrawNow() {
 
 int GameApp::RunWindow() {
     using Clock = std::chrono::steady_clock;
+    // Ticks at 60 a second at most, paced by the clock: a virtual screen does not hold a present
+    // back to its refresh, and a frame with nothing new is not drawn at all, so between ticks
+    // the game sleeps until the next one is due or input arrives.
+    const auto period = std::chrono::microseconds(16667);
     auto last = Clock::now();
+    auto due = last;
+    bool overlay = options_.frameStats;
+    FrameFigures figures;
     std::vector<InputEvent> input;
     while (true) {
         input.clear();
         display_->PollEvents(input);
         for (const InputEvent& e : input)
             if (e.kind == InputEvent::Kind::Quit) return 0;
+        // The developer's key is the engine's, not the game's.
+        size_t before = input.size();
+        std::erase_if(input, [](const InputEvent& e) {
+            return e.kind == InputEvent::Kind::Key && e.key == "F3";
+        });
+        if ((before - input.size()) % 2 == 1) {
+            overlay = !overlay;
+            if (!overlay) display_->SetOverlay("");
+            figures = {};
+        }
         auto now = Clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
@@ -186,7 +203,21 @@ int GameApp::RunWindow() {
         dt = std::min(dt, 0.1f);
         if (fixedClock_) fixedClock_->Advance(dt);
         loop_->Tick(dt, input, display_.get());
-        if (!display_->wantsVsync()) std::this_thread::sleep_for(std::chrono::milliseconds(8));
+        auto worked = Clock::now();
+        if (overlay) {
+            figures.Add(std::chrono::duration<double, std::milli>(worked - now).count(),
+                        loop_->drewLastFrame());
+            if (figures.seconds(now) >= 0.25) {
+                Display::FrameStats stats = display_->frameStats();
+                display_->SetOverlay(
+                    figures.Text(stats.drawCalls, stats.walked, SceneObject::liveCount()));
+                figures = {};
+            }
+        }
+        due += period;
+        if (due < worked - period) due = worked;  // fell behind: do not rush to catch up
+        auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(due - Clock::now());
+        if (wait.count() > 0) display_->WaitForEvents(static_cast<int>(wait.count()));
     }
 }
 

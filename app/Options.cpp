@@ -9,7 +9,7 @@ namespace quorvel {
 
 const char* Options::Usage() {
     return "usage: quorvel [--headless] [--data-dir DIR] [--now 2024-03-05T10:00:00Z] [--seed N]\n"
-           "               [--script FILE|-] [--ads=off|fill|nofill] [--help]\n"
+           "               [--script FILE|-] [--ads=off|fill|nofill] [--frame-stats] [--help]\n"
            "  --headless      no window: draw offscreen (for scripts and tests)\n"
            "  --data-dir DIR  where the save, the log and events.jsonl live\n"
            "  --now ISO       fix the clock at this UTC moment; scripts advance it\n"
@@ -18,7 +18,9 @@ const char* Options::Usage() {
            "                  type LETTERS, key NAME, screenshot FILE.png, state, store,\n"
            "                  catalogue, quit\n"
            "  --ads MODE      test adverts: fill (every advert ready, the default), nofill\n"
-           "                  (none ever ready), off (no adverts at all)\n";
+           "                  (none ever ready), off (no adverts at all)\n"
+           "  --frame-stats   show frame time, drawn items and scene objects over a window\n"
+           "                  (F3 turns it on and off)\n";
 }
 
 std::string Options::DefaultDataDir() {
@@ -51,6 +53,8 @@ bool Options::Parse(int argc, char** argv, Options& out, std::string& error) {
         };
         if (name == "--headless") {
             out.headless = true;
+        } else if (name == "--frame-stats") {
+            out.frameStats = true;
         } else if (name == "--help" || name == "-h") {
             out.help = true;
         } else if (name == "--data-dir") {

@@ -17,6 +17,7 @@ struct Options {
     std::string script;                         // file, "-" for stdin, empty for none
     TestAdvertMode ads = TestAdvertMode::Fill;  // how the local test adverts behave
     bool help = false;
+    bool frameStats = false;  // the developer's frame figures over a window
 
     // Returns false with a message for a bad command line.
     static bool Parse(int argc, char** argv, Options& out, std::string& error);

@@ -22,8 +22,8 @@ bool Contains(const Transform& t, Vec2 canvasPoint) {
 }
 
 bool IsRaycastTarget(const SceneObject& o) {
-    if (auto* img = o.GetComponent<Image>(); img && img->enabled && img->raycastTarget) return true;
-    if (auto* lbl = o.GetComponent<Label>(); lbl && lbl->enabled && lbl->raycastTarget) return true;
+    if (auto* img = o.image(); img && img->enabled && img->raycastTarget) return true;
+    if (auto* lbl = o.label(); lbl && lbl->enabled && lbl->raycastTarget) return true;
     return false;
 }
 
@@ -36,7 +36,7 @@ void FindTopmost(const SceneObject& o, Vec2 p, const SceneObject*& top) {
 
 Button* AsButton(const ObjectRef& ref) {
     SceneObject* o = ref.Get();
-    return o ? o->GetComponent<Button>() : nullptr;
+    return o ? o->button() : nullptr;
 }
 
 }  // namespace
@@ -45,7 +45,7 @@ Button* EventSystem::HitTest(Vec2 canvasPoint) const {
     const SceneObject* top = nullptr;
     FindTopmost(root_, canvasPoint, top);
     for (const SceneObject* o = top; o; o = o->parent()) {
-        if (auto* b = o->GetComponent<Button>(); b && b->enabled) return b;
+        if (auto* b = o->button(); b && b->enabled) return b;
     }
     return nullptr;
 }

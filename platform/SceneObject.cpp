@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/Button.h"
+#include "platform/Image.h"
+#include "platform/Label.h"
+
 namespace quorvel {
 
 ObjectRef::ObjectRef(SceneObject* object) {
@@ -22,12 +26,17 @@ SceneObject& SceneObject::Create(std::string name, SceneObject& parent) {
     auto child = std::make_shared<SceneObject>(std::move(name));
     child->parent_ = &parent;
     parent.children_.push_back(child);
+    Changed();
     return *child;
 }
 
-SceneObject::SceneObject(std::string name_) : name(std::move(name_)) {}
+SceneObject::SceneObject(std::string name_) : name(std::move(name_)) {
+    ++liveCount_;
+}
 
 SceneObject::~SceneObject() {
+    --liveCount_;
+    Changed();
     // Children hold a raw pointer back to us; clear it before they may outlive us via a ref.
     for (auto& c : children_) c->parent_ = nullptr;
 }
@@ -43,6 +52,7 @@ void SceneObject::SetActive(bool active) {
     bool parentActive = !parent_ || parent_->activeInHierarchy();
     if (!active && parentActive) NotifyActivation(false);
     active_ = active;
+    Changed();
     if (active && parentActive) NotifyActivation(true);
 }
 
@@ -77,6 +87,7 @@ void SceneObject::SetSiblingIndex(int index) {
     s.erase(s.begin() + cur);
     index = std::clamp(index, 0, static_cast<int>(s.size()));
     s.insert(s.begin() + index, self);
+    Changed();
 }
 
 void SceneObject::SetParent(SceneObject& newParent, bool worldPositionStays) {
@@ -92,6 +103,7 @@ void SceneObject::SetParent(SceneObject& newParent, bool worldPositionStays) {
     }
     parent_ = &newParent;
     newParent.children_.push_back(self);
+    Changed();
     if (worldPositionStays) {
         transform.SetPosition(world);
         transform.SetEulerAngles(euler);
@@ -128,10 +140,19 @@ void SceneObject::Destroy() {
     if (destroyed_) return;
     if (activeInHierarchy()) NotifyActivation(false);
     destroyed_ = true;
+    Changed();
+    SceneObject* root = this;
+    while (root->parent_) root = root->parent_;
+    root->purgePending_ = true;
     for (auto& c : children_) c->Destroy();
 }
 
 void SceneObject::PurgeDestroyed() {
+    // A frame without destructions need not walk the tree.
+    if (!parent_) {
+        if (!purgePending_) return;
+        purgePending_ = false;
+    }
     std::erase_if(children_, [](const std::shared_ptr<SceneObject>& c) {
         if (c->destroyed_) {
             c->parent_ = nullptr;
@@ -161,6 +182,20 @@ SceneObject& SceneObject::Clone(SceneObject& parent) const {
 void SceneObject::Attach(std::unique_ptr<Component> component) {
     component->owner_ = this;
     Component* raw = component.get();
+    switch (raw->kind()) {
+        case ComponentKind::Image:
+            if (!image_) image_ = static_cast<Image*>(raw);
+            break;
+        case ComponentKind::Label:
+            if (!label_) label_ = static_cast<Label*>(raw);
+            break;
+        case ComponentKind::Button:
+            if (!button_) button_ = static_cast<Button*>(raw);
+            break;
+        default:
+            break;
+    }
+    Changed();
     components_.push_back(std::move(component));
     if (activeInHierarchy()) raw->OnActivated();
 }

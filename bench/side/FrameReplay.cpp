@@ -2,7 +2,10 @@
 // frame is recorded, checked to reproduce the frame pixel for pixel, then the game's frame and
 // the bare replay of its calls run alternately in this one process, and the ratio is printed.
 //
-//   quorvel_frame_replay [pairs-per-round] [rounds]
+//   quorvel_frame_replay [pairs-per-round] [rounds] [DATA_ROOT...]
+//
+// Each DATA_ROOT (a generated catalogue, see quorvel_make_catalogue) adds a run of the level
+// screen with that root's catalogue, to set beside the shipped one.
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -158,7 +161,11 @@ void WholeFrame(Scenario& s) {
     s.app.loop().Tick(0.0f, {}, s.display);
 }
 
-int LevelScreen(int pairs, int rounds) {
+int LevelScreen(int pairs, int rounds, const char* root) {
+    if (root)
+        setenv("QUORVEL_DATA_ROOT", root, 1);
+    else
+        unsetenv("QUORVEL_DATA_ROOT");
     Scenario s;
     std::string error;
     fs::path dir = fs::temp_directory_path() / "quorvel-replay-level";
@@ -166,6 +173,13 @@ int LevelScreen(int pairs, int rounds) {
         std::fprintf(stderr, "level screen: %s\n", error.c_str());
         return 1;
     }
+    size_t levels = 0;
+    for (const auto& set : s.app.catalogue().sets) {
+        for (const auto& pack : set.packs) levels += pack.levels.size();
+        levels += set.bonusLevels.size();
+    }
+    std::printf("level screen with a catalogue of %zu levels%s%s\n", levels, root ? " from " : "",
+                root ? root : "");
     for (int i = 0; i < 120; ++i) s.app.Frame();  // slides and pops settle
     if (!RecordAndCheck(s, error)) {
         std::fprintf(stderr, "level screen: %s\n", error.c_str());
@@ -220,6 +234,7 @@ int main(int argc, char** argv) {
     int pairs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
     int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     int failed = quorvel::CoinFlight(pairs, rounds);
-    failed |= quorvel::LevelScreen(pairs, rounds);
+    failed |= quorvel::LevelScreen(pairs, rounds, nullptr);
+    for (int i = 3; i < argc; ++i) failed |= quorvel::LevelScreen(pairs, rounds, argv[i]);
     return failed;
 }

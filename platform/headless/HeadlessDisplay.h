@@ -31,6 +31,8 @@ class HeadlessDisplay : public Display {
     void PollEvents(std::vector<InputEvent>&) override {}
     void Draw(const SceneObject& root) override;
     bool SaveScreenshot(const std::string& pngPath) override;
+    void SetOverlay(const std::string& text) override;
+    FrameStats frameStats() const override;
 
     // The last frame, for tests and tools: x right, y down.
     SDL_Color PixelAt(int x, int y) const;

@@ -2,19 +2,22 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace quorvel {
 
-// One call the scene renderer made to SDL, as recorded for a side-by-side replay: a bare
-// program making exactly these calls does the same pixel work with none of the engine around it.
+// One call the scene renderer makes to SDL. A frame is a list of these: run on a target that
+// already shows the same list, it would change no pixel. A bare program making exactly these
+// calls does the same pixel work with none of the engine around it (the side-by-side benchmark).
 struct DrawOp {
     enum class Kind { Clip, Clear, Fill, Copy, CopyEx };
     Kind kind = Kind::Copy;
     SDL_Texture* texture = nullptr;
+    uint64_t serial = 0;   // the texture's identity: an address may be reused by a new texture
     bool hasClip = false;  // Clip: false clears the clip rectangle
     bool hasSource = false;
-    bool setMods = false;  // Copy/CopyEx: the texture's colour and alpha mod were set first
+    bool setMods = false;  // Copy/CopyEx: the texture's colour and alpha mod are set first
     SDL_Rect source{};
     SDL_Rect rect{};  // Clip, Fill, Copy destination
     SDL_FRect frect{};
@@ -22,7 +25,38 @@ struct DrawOp {
     SDL_RendererFlip flip = SDL_FLIP_NONE;
     SDL_Color color{255, 255, 255, 255};  // Clear/Fill colour, Copy mods
     SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+
+    bool operator==(const DrawOp& o) const;
 };
 using DrawRecording = std::vector<DrawOp>;
+
+inline bool SameRect(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+inline bool SameColor(SDL_Color a, SDL_Color b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+inline bool DrawOp::operator==(const DrawOp& o) const {
+    if (kind != o.kind) return false;
+    switch (kind) {
+        case Kind::Clip:
+            return hasClip == o.hasClip && (!hasClip || SameRect(rect, o.rect));
+        case Kind::Clear:
+            return SameColor(color, o.color);
+        case Kind::Fill:
+            return blend == o.blend && SameRect(rect, o.rect) && SameColor(color, o.color);
+        case Kind::Copy:
+            return serial == o.serial && hasSource == o.hasSource && setMods == o.setMods &&
+                   (!hasSource || SameRect(source, o.source)) && SameRect(rect, o.rect) &&
+                   (!setMods || SameColor(color, o.color));
+        case Kind::CopyEx:
+            return serial == o.serial && frect.x == o.frect.x && frect.y == o.frect.y &&
+                   frect.w == o.frect.w && frect.h == o.frect.h && angle == o.angle &&
+                   flip == o.flip && SameColor(color, o.color);
+    }
+    return false;
+}
 
 }  // namespace quorvel
