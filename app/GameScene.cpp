@@ -64,6 +64,7 @@ std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue,
         puzzle.textMeshProPrefab = find("PuzzlePanel/textMeshProPrefab");
         puzzle.puzzleCategoryText = find.Get<Label>("PuzzlePanel/puzzleCategoryText");
         scene->puzzle = &puzzle;
+        controller.navigator.Attach(ScreenId::Puzzle, puzzle);
         CatalogueBuilder::Build(catalogue, *levels, controller.levelSets, controller.dailyLevels);
     }
 
@@ -109,20 +110,23 @@ std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue,
     // Screens that later grow their own behaviour.
     if (SceneObject* menuObject = find("MainMenuPanel")) {
         auto& menu = menuObject->AddComponent<MainMenuPanel>();
-        menu.gameController = &controller;
+        menu.navigator = &controller.navigator;
         menu.soundManager = &sound;
         menu.playButton = find.Get<Button>("MainMenuPanel/playButton");
         scene->mainMenu = &menu;
+        controller.navigator.Attach(ScreenId::MainMenu, menu);
     }
     if (SceneObject* selectObject = find("LevelSelectPanel")) {
         auto& select = selectObject->AddComponent<LevelSelectPanel>();
         select.gameController = &controller;
+        select.navigator = &controller.navigator;
         select.soundManager = &sound;
         select.levelSetTitle = find.Get<Label>("LevelSelectPanel/levelSetTitle");
         select.packText = find.Get<Label>("LevelSelectPanel/packText");
         select.playButton = find.Get<Button>("LevelSelectPanel/playButton");
         select.playButtonText = find.Get<Label>("LevelSelectPanel/playButton/Text");
         scene->levelSelect = &select;
+        controller.navigator.Attach(ScreenId::LevelSelect, select);
     }
     if (SceneObject* debug = find("DebugPanel")) {
         if (auto* close = find.Get<Button>("DebugPanel/closeButton"))
@@ -148,10 +152,7 @@ std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue,
     controller.footerPanel = scene->footer;
     controller.puzzlePanel = scene->puzzle;
     controller.soundManager = &sound;
-    controller.levelSelectPanelObject = find("LevelSelectPanel");
     controller.levelSelectPanel = scene->levelSelect;
-    controller.mainMenuPanelObject = find("MainMenuPanel");
-    controller.mainMenuPanel = scene->mainMenu;
     controller.tabBarPanel = find("TabBar");
     controller.levelCompletePanelObject = find("LevelCompletePanel");
 
