@@ -174,6 +174,8 @@ class GameController : public Behaviour {
 
     // The level title last given to the header (also what scripted runs report).
     const std::string& headerLevelText() const { return headerLevelText_; }
+    // Levels loaded since start-up.
+    uint64_t levelLoads() const { return levelGeneration_; }
     IHintButtonPulse* hintButtonPulser = nullptr;
 
   private:
