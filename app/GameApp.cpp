@@ -8,7 +8,6 @@
 
 #include "app/ScriptDriver.h"
 #include "core/ContentLoader.h"
-#include "core/KeyboardObject.h"
 #include "platform/AudioDevice.h"
 #include "platform/Button.h"
 #include "platform/Clock.h"
@@ -25,6 +24,7 @@
 #include "platform/services/EventSink.h"
 #include "platform/services/TestAdvertService.h"
 #include "platform/services/Vibrator.h"
+#include "play/KeyboardObject.h"
 
 namespace quorvel {
 

@@ -5,14 +5,15 @@
 #include "app/LayoutLoader.h"
 #include "app/SceneFinder.h"
 #include "app/SceneWiring.h"
-#include "core/FooterPanel.h"
-#include "core/GameController.h"
-#include "core/HeaderPanel.h"
-#include "core/InputPanel.h"
-#include "core/KeyboardLayout.h"
-#include "core/KeyboardObject.h"
-#include "core/PuzzlePanel.h"
+#include "core/StoreKeys.h"
 #include "platform/Button.h"
+#include "play/FooterPanel.h"
+#include "play/GameController.h"
+#include "play/HeaderPanel.h"
+#include "play/InputPanel.h"
+#include "play/KeyboardLayout.h"
+#include "play/KeyboardObject.h"
+#include "play/PuzzlePanel.h"
 #include "presentation/CanvasSetupManager.h"
 #include "presentation/SceneRoot.h"
 #include "presentation/SoundManager.h"
@@ -49,6 +50,7 @@ std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue,
     auto& controller = managers.AddComponent<GameController>();
     scene->controller = &controller;
     auto& sound = SceneObject::Create("SoundManager", managers).AddComponent<SoundManager>();
+    sound.soundSettingKey = StoreKeys::kSound;
     scene->sound = &sound;
     sound.successSound = "sounds/success.wav";
     sound.failureSound = "sounds/failure.wav";

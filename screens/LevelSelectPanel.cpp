@@ -1,7 +1,7 @@
 #include "screens/LevelSelectPanel.h"
 
-#include "core/GameController.h"
-#include "core/Navigator.h"
+#include "play/GameController.h"
+#include "play/Navigator.h"
 #include "presentation/SoundManager.h"
 
 namespace quorvel {

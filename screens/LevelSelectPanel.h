@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/ScreenInterfaces.h"
 #include "platform/Button.h"
 #include "platform/Label.h"
+#include "play/ScreenInterfaces.h"
 #include "presentation/Screen.h"
 
 namespace quorvel {

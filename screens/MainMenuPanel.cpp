@@ -1,6 +1,6 @@
 #include "screens/MainMenuPanel.h"
 
-#include "core/Navigator.h"
+#include "play/Navigator.h"
 #include "presentation/SoundManager.h"
 
 namespace quorvel {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "core/PuzzlePanel.h"
 #include "core/StoreKeys.h"
 #include "platform/Label.h"
+#include "play/PuzzlePanel.h"
 #include "screens/MainMenuPanel.h"
 #include "tests/screens/HudGame.h"
 

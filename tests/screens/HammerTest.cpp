@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "core/InputPanel.h"
-#include "core/PuzzlePanel.h"
 #include "core/RewardRules.h"
 #include "core/StoreKeys.h"
 #include "platform/Button.h"
 #include "platform/Label.h"
+#include "play/InputPanel.h"
+#include "play/PuzzlePanel.h"
 #include "presentation/SceneRoot.h"
 #include "screens/MainMenuPanel.h"
 #include "tests/screens/HudGame.h"

@@ -1,4 +1,4 @@
-#include "core/GameController.h"
+#include "play/GameController.h"
 
 #include <algorithm>
 #include <charconv>
@@ -9,13 +9,8 @@
 #include "core/AdvertAllowance.h"
 #include "core/Constants.h"
 #include "core/DailyCalendar.h"
-#include "core/FooterPanel.h"
-#include "core/HeaderPanel.h"
-#include "core/HintPanel.h"
-#include "core/InputPanel.h"
 #include "core/LevelData.h"
 #include "core/OfferClocks.h"
-#include "core/PuzzlePanel.h"
 #include "core/RewardRules.h"
 #include "core/Saturate.h"
 #include "core/SaveManager.h"
@@ -29,6 +24,11 @@
 #include "platform/Platform.h"
 #include "platform/Random.h"
 #include "platform/Time.h"
+#include "play/FooterPanel.h"
+#include "play/HeaderPanel.h"
+#include "play/HintPanel.h"
+#include "play/InputPanel.h"
+#include "play/PuzzlePanel.h"
 #include "presentation/Animations.h"
 #include "presentation/AppHaptics.h"
 #include "presentation/SoundManager.h"

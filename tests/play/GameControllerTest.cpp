@@ -2,7 +2,6 @@
 
 #include "analytics/AnalyticsKit.h"
 #include "app/CatalogueBuilder.h"
-#include "core/GameController.h"
 #include "core/SaveManager.h"
 #include "platform/Clock.h"
 #include "platform/FrameLoop.h"
@@ -10,6 +9,7 @@
 #include "platform/Platform.h"
 #include "platform/Time.h"
 #include "platform/services/EventSink.h"
+#include "play/GameController.h"
 #include "presentation/SceneRoot.h"
 #include "presentation/Screen.h"
 #include "tests/CatalogueFixture.h"

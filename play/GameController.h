@@ -10,12 +10,12 @@
 #include "core/LevelCompleteGift.h"
 #include "core/LevelSet.h"
 #include "core/LevelType.h"
-#include "core/Navigator.h"
 #include "core/RewardType.h"
-#include "core/ScreenInterfaces.h"
 #include "core/Wallet.h"
 #include "platform/Behaviour.h"
 #include "platform/SceneObject.h"
+#include "play/Navigator.h"
+#include "play/ScreenInterfaces.h"
 
 namespace quorvel {
 

@@ -1,9 +1,9 @@
-#include "core/Navigator.h"
+#include "play/Navigator.h"
 
 #include <string>
 
-#include "core/GameController.h"
 #include "platform/Log.h"
+#include "play/GameController.h"
 #include "presentation/Screen.h"
 
 namespace quorvel {

@@ -1,4 +1,4 @@
-#include "core/PuzzlePanel.h"
+#include "play/PuzzlePanel.h"
 
 #include <utf8proc.h>
 
