@@ -131,6 +131,20 @@ void HeaderPanel::HideDailyGiftButton() {
     Show(dailyGiftButton, false);
 }
 
+void HeaderPanel::ShowDailyGiftButton() {
+    if (!dailyGiftButton) return;
+    Show(dailyGiftButton, true);
+    Transform& t = dailyGiftButton->transform();
+    RemoveAllAnimations(t);
+    t.localScale = Vec3::One();
+    for (int i = 0; i < 3; ++i) Pulse(t, Vec3::One() * 1.16f, 1.2f, 1.2f * static_cast<float>(i));
+}
+
+void HeaderPanel::ShowStoreFeatures(bool shown) {
+    Show(storeButton, shown);
+    if (trophyTimerBar) UpdateActive(*trophyTimerBar, shown);
+}
+
 void HeaderPanel::SetLevelNumText(const std::string& levelNumText) {
     if (levelText) UpdateText(*levelText, levelNumText);
 }

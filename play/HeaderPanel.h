@@ -101,6 +101,10 @@ class HeaderPanel : public Behaviour {
     void SetDifficulty(int levelDifficulty);
     void SetTrophyTimerBarScale(float scale);
     void HideDailyGiftButton();
+    // Shows the gift button and pulses it three times.
+    void ShowDailyGiftButton();
+    // The store button and the trophy timer bar, hidden on the very first level.
+    void ShowStoreFeatures(bool shown);
     void AnimateLevelTextIn();
     void AnimateLevelTextOut(bool doTrophyReward);
     // Counts the last level's trophies into the total.

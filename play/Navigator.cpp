@@ -69,6 +69,18 @@ const char* ScreenName(ScreenId id) {
             return "backgrounds";
         case ScreenId::Tournament:
             return "tournament";
+        case ScreenId::TutorialPanel:
+            return "tutorial";
+        case ScreenId::RatingPrompt:
+            return "rating prompt";
+        case ScreenId::SharePrompt:
+            return "share prompt";
+        case ScreenId::HintsPackOffer:
+            return "hints pack offer";
+        case ScreenId::RemoveAdsOffer:
+            return "remove-ads offer";
+        case ScreenId::MilestoneOffer:
+            return "level milestone offer";
     }
     return "?";
 }

@@ -24,8 +24,15 @@ enum class ScreenId {
     DailyGift,
     Backgrounds,
     Tournament,
+    // Popups that a level load may open.
+    TutorialPanel,
+    RatingPrompt,
+    SharePrompt,
+    HintsPackOffer,
+    RemoveAdsOffer,
+    MilestoneOffer,
 };
-inline constexpr int kScreenCount = 9;
+inline constexpr int kScreenCount = 15;
 const char* ScreenName(ScreenId id);
 
 // The level a screen wants played; the set stays the current one when none is named.
