@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "core/LevelSet.h"
+#include "platform/AssetPath.h"
 #include "platform/StrictJson.h"
 #include "platform/StyleValues.h"
 
@@ -74,12 +75,6 @@ std::string Describe(char32_t cp) {
 bool IsZeroWidth(char32_t cp) {
     return (cp >= 0xFE00 && cp <= 0xFE0F) || (cp >= 0x1F3FB && cp <= 0x1F3FF) ||
            (cp >= 0xE0020 && cp <= 0xE007F);
-}
-
-// Both paths canonical.
-bool IsInside(const fs::path& file, const fs::path& folder) {
-    auto [f, d] = std::mismatch(file.begin(), file.end(), folder.begin(), folder.end());
-    return d == folder.end() && f != file.end();
 }
 
 std::string Trim(float v) {
@@ -314,21 +309,8 @@ class SetFileReader {
     }
 
     void CheckImagePath(const std::string& path, const std::string& where) const {
-        fs::path relative(path);
-        bool escapes = relative.is_absolute() || path.find('\\') != path.npos ||
-                       std::any_of(relative.begin(), relative.end(),
-                                   [](const fs::path& part) { return part == ".."; });
-        if (escapes) Fail(where, "image " + Quote(path) + " must be a path inside assets/");
-        if (!path.ends_with(".svg") && !path.ends_with(".png"))
-            Fail(where, "image " + Quote(path) + " must be an .svg or .png file");
-        std::error_code ec;
-        if (!fs::is_regular_file(fs::path(assetsDir_) / relative, ec))
-            Fail(where, "image " + Quote(path) + " does not exist under " + assetsDir_);
-        // A link inside the folder may still lead out of it.
-        fs::path real = fs::canonical(fs::path(assetsDir_) / relative, ec);
-        fs::path folder = ec ? fs::path() : fs::canonical(assetsDir_, ec);
-        if (ec || !IsInside(real, folder))
-            Fail(where, "image " + Quote(path) + " leads outside " + assetsDir_);
+        if (auto fault = AssetPath::PictureFault(assetsDir_, path))
+            Fail(where, "image " + Quote(path) + " " + *fault);
     }
 
     PicturePart ReadPart(const json& j, const std::string& where) const {

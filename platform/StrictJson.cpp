@@ -48,7 +48,7 @@ class StrictBuilder {
         return true;
     }
 
-    bool parse_error(std::size_t position, const std::string&,
+    bool parse_error(std::size_t position, const std::string& token,
                      const nlohmann::detail::exception& e) {
         std::string what = e.what();
         // Drop the library's "[json.exception.parse_error.101] parse error at line 1, column 2: "
@@ -56,13 +56,17 @@ class StrictBuilder {
         // double is a range error to the library, with no position of its own).
         if (auto tag = what.find("] "); what.starts_with("[json.exception") && tag != what.npos)
             what = what.substr(tag + 2);
-        if (what.starts_with("parse error"))
+        const bool placed = what.starts_with("parse error");
+        if (placed)
             if (auto colon = what.find(": "); colon != what.npos) what = what.substr(colon + 2);
-        position = std::min(position, text_.size());
-        std::string_view before = text_.substr(0, position);
+        // Point at the last character read, or for a number out of range (whose token is
+        // exactly the number) at its first.
+        size_t end = std::min(position, text_.size());
+        size_t at = !placed && token.size() <= end ? end - token.size() : (end ? end - 1 : 0);
+        std::string_view before = text_.substr(0, at);
         size_t line = 1 + std::count(before.begin(), before.end(), '\n');
         size_t lineStart = before.rfind('\n');
-        size_t column = position - (lineStart == before.npos ? 0 : lineStart + 1);
+        size_t column = at - (lineStart == before.npos ? 0 : lineStart + 1) + 1;
         error_ = "not valid JSON: line " + std::to_string(line) + ", column " +
                  std::to_string(column) + ": " + what;
         return false;

@@ -374,11 +374,11 @@ TEST(ContentLoaderText, RefusesMalformedTextWithWhereItIs) {
         const char* fault;
     } cases[] = {
         {"number too large", "{\"set\": \"WordPuzzles\",\n \"size\": 1e400}",
-         "not valid JSON: line 2, column 14: number overflow"},
+         "not valid JSON: line 2, column 10: number overflow"},
         {"deep nesting", std::string(30000, '[') + std::string(30000, ']'),
          "nested deeper than 64 levels"},
         {"not JSON", "{\n\n  \"packs\": [,]}", "not valid JSON: line 3, column 13"},
-        {"empty", "", "not valid JSON: line 1, column 0"},
+        {"empty", "", "not valid JSON: line 1, column 1"},
     };
     for (const Case& c : cases) {
         SetLoadResult result = ContentLoader::ParseSetText(c.text, "x.json", "");
