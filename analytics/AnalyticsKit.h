@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "core/ScreenInterfaces.h"
 #include "platform/services/ServiceEvent.h"
+#include "play/ScreenInterfaces.h"
 
 namespace quorvel {
 

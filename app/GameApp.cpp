@@ -10,7 +10,6 @@
 #include "app/AssetCheck.h"
 #include "app/ScriptDriver.h"
 #include "core/ContentLoader.h"
-#include "core/KeyboardObject.h"
 #include "platform/AudioDevice.h"
 #include "platform/Button.h"
 #include "platform/Clock.h"
@@ -26,6 +25,7 @@
 #include "platform/sdl/SdlSetup.h"
 #include "platform/services/EventSink.h"
 #include "platform/services/Vibrator.h"
+#include "play/KeyboardObject.h"
 
 namespace quorvel {
 

@@ -5,15 +5,16 @@
 #include "app/LayoutLoader.h"
 #include "app/SceneFinder.h"
 #include "app/SceneWiring.h"
-#include "core/FooterPanel.h"
-#include "core/GameController.h"
-#include "core/HeaderPanel.h"
-#include "core/InputPanel.h"
-#include "core/KeyboardLayout.h"
-#include "core/KeyboardObject.h"
-#include "core/PuzzlePanel.h"
+#include "core/StoreKeys.h"
 #include "platform/Button.h"
 #include "platform/Log.h"
+#include "play/FooterPanel.h"
+#include "play/GameController.h"
+#include "play/HeaderPanel.h"
+#include "play/InputPanel.h"
+#include "play/KeyboardLayout.h"
+#include "play/KeyboardObject.h"
+#include "play/PuzzlePanel.h"
 #include "presentation/CanvasSetupManager.h"
 #include "presentation/SceneRoot.h"
 #include "presentation/SoundManager.h"
@@ -54,6 +55,7 @@ std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue, const Sc
     auto& controller = managers.AddComponent<GameController>();
     scene->controller = &controller;
     auto& sound = SceneObject::Create("SoundManager", managers).AddComponent<SoundManager>();
+    sound.soundSettingKey = StoreKeys::kSound;
     scene->sound = &sound;
     sound.successSound = "sounds/success.wav";
     sound.failureSound = "sounds/failure.wav";
@@ -69,6 +71,7 @@ std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue, const Sc
         puzzle.textMeshProPrefab = find("PuzzlePanel/textMeshProPrefab");
         puzzle.puzzleCategoryText = find.Get<Label>("PuzzlePanel/puzzleCategoryText");
         scene->puzzle = &puzzle;
+        controller.navigator.Attach(ScreenId::Puzzle, puzzle);
         CatalogueBuilder::Build(catalogue, *levels, controller.levelSets, controller.dailyLevels);
     }
 
@@ -114,20 +117,23 @@ std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue, const Sc
     // Screens that later grow their own behaviour.
     if (SceneObject* menuObject = find("MainMenuPanel")) {
         auto& menu = menuObject->AddComponent<MainMenuPanel>();
-        menu.gameController = &controller;
+        menu.navigator = &controller.navigator;
         menu.soundManager = &sound;
         menu.playButton = find.Get<Button>("MainMenuPanel/playButton");
         scene->mainMenu = &menu;
+        controller.navigator.Attach(ScreenId::MainMenu, menu);
     }
     if (SceneObject* selectObject = find("LevelSelectPanel")) {
         auto& select = selectObject->AddComponent<LevelSelectPanel>();
         select.gameController = &controller;
+        select.navigator = &controller.navigator;
         select.soundManager = &sound;
         select.levelSetTitle = find.Get<Label>("LevelSelectPanel/levelSetTitle");
         select.packText = find.Get<Label>("LevelSelectPanel/packText");
         select.playButton = find.Get<Button>("LevelSelectPanel/playButton");
         select.playButtonText = find.Get<Label>("LevelSelectPanel/playButton/Text");
         scene->levelSelect = &select;
+        controller.navigator.Attach(ScreenId::LevelSelect, select);
     }
     if (SceneObject* debug = find("DebugPanel")) {
         if (auto* close = find.Get<Button>("DebugPanel/closeButton"))
@@ -154,10 +160,7 @@ std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue, const Sc
     controller.footerPanel = scene->footer;
     controller.puzzlePanel = scene->puzzle;
     controller.soundManager = &sound;
-    controller.levelSelectPanelObject = find("LevelSelectPanel");
     controller.levelSelectPanel = scene->levelSelect;
-    controller.mainMenuPanelObject = find("MainMenuPanel");
-    controller.mainMenuPanel = scene->mainMenu;
     controller.tabBarPanel = find("TabBar");
     controller.levelCompletePanelObject = find("LevelCompletePanel");
 

@@ -7,13 +7,13 @@
 
 #include "app/CatalogueBuilder.h"
 #include "app/LayoutLoader.h"
-#include "core/PuzzlePanel.h"
 #include "platform/Image.h"
 #include "platform/Label.h"
 #include "platform/Platform.h"
 #include "platform/SceneObject.h"
 #include "platform/headless/HeadlessDisplay.h"
 #include "platform/sdl/VectorRasterizer.h"
+#include "play/PuzzlePanel.h"
 
 namespace quorvel {
 

@@ -7,14 +7,14 @@
 
 #include "app/GameApp.h"
 #include "app/ScriptLine.h"
-#include "core/GameController.h"
-#include "core/HeaderPanel.h"
-#include "core/InputPanel.h"
-#include "core/KeyboardObject.h"
 #include "core/LevelData.h"
 #include "core/LevelPackStyle.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
+#include "play/GameController.h"
+#include "play/HeaderPanel.h"
+#include "play/InputPanel.h"
+#include "play/KeyboardObject.h"
 
 namespace quorvel {
 

@@ -2,14 +2,14 @@
 #include "app/GameScene.h"
 #include "app/SceneFinder.h"
 #include "app/SceneWiring.h"
-#include "core/GameController.h"
-#include "core/HintPanel.h"
 #include "monetisation/AdManager.h"
 #include "platform/Button.h"
 #include "platform/Label.h"
 #include "platform/Platform.h"
 #include "platform/Settings.h"
 #include "platform/services/TestAdvertService.h"
+#include "play/GameController.h"
+#include "play/HintPanel.h"
 
 namespace quorvel {
 

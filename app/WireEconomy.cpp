@@ -3,12 +3,12 @@
 #include "app/GameScene.h"
 #include "app/SceneFinder.h"
 #include "app/SceneWiring.h"
-#include "core/GameController.h"
-#include "core/HintPanel.h"
-#include "core/HintRewardPanel.h"
 #include "platform/Button.h"
 #include "platform/Image.h"
 #include "platform/Label.h"
+#include "play/GameController.h"
+#include "play/HintPanel.h"
+#include "play/HintRewardPanel.h"
 #include "presentation/SoundManager.h"
 
 namespace quorvel {

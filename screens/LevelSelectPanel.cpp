@@ -1,8 +1,8 @@
 #include "screens/LevelSelectPanel.h"
 
-#include "core/GameController.h"
+#include "play/GameController.h"
+#include "play/Navigator.h"
 #include "presentation/SoundManager.h"
-#include "presentation/TransformExtension.h"
 
 namespace quorvel {
 
@@ -28,11 +28,8 @@ void LevelSelectPanel::Refresh() {
     if (playButton) playButton->interactable = !finished;
 }
 
-void LevelSelectPanel::ShowLevelSelectPanel() {
+void LevelSelectPanel::OnShow() {
     Refresh();
-    Vec3 to = transform().localPosition;
-    to.x = 0;
-    MoveLocalPosTo(transform(), to, 0.64f, 0, AnimationTiming::EaseOut);
 }
 
 void LevelSelectPanel::StartPackCompleteCelebration() {
@@ -40,13 +37,9 @@ void LevelSelectPanel::StartPackCompleteCelebration() {
 }
 
 void LevelSelectPanel::PlayButtonPressed() {
-    if (!gameController) return;
+    if (!navigator) return;
     if (soundManager) soundManager->PlayButtonSoundWithHaptic();
-    gameController->curLevelType = LevelType::Normal;
-    Vec3 to = transform().localPosition;
-    to.x = -1081;
-    MoveLocalPosTo(transform(), to, 0.64f, 0, AnimationTiming::EaseOut);
-    gameController->ChangeGameState(GameState::LoadLevel);
+    navigator->PlayLevel({.type = LevelType::Normal});
 }
 
 }  // namespace quorvel

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "app/CatalogueBuilder.h"
-#include "core/GameController.h"
 #include "core/SaveManager.h"
 #include "platform/Clock.h"
 #include "platform/FrameLoop.h"
@@ -16,6 +15,7 @@
 #include "platform/Platform.h"
 #include "platform/Random.h"
 #include "platform/Time.h"
+#include "play/GameController.h"
 #include "presentation/SceneRoot.h"
 #include "tests/CatalogueFixture.h"
 

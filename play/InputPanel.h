@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/InputSlot.h"
 #include "platform/Behaviour.h"
 #include "platform/SceneObject.h"
+#include "play/InputSlot.h"
 
 namespace quorvel {
 

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <memory>
 
-#include "core/FooterPanel.h"
-#include "core/GameController.h"
-#include "core/KeyboardObject.h"
 #include "platform/SceneObject.h"
 #include "platform/Time.h"
+#include "play/FooterPanel.h"
+#include "play/GameController.h"
+#include "play/KeyboardObject.h"
 
 namespace quorvel {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/GameController.h"
+#include "play/GameController.h"
 
 #include <algorithm>
 #include <charconv>
@@ -9,13 +9,8 @@
 #include "core/AdvertAllowance.h"
 #include "core/Constants.h"
 #include "core/DailyCalendar.h"
-#include "core/FooterPanel.h"
-#include "core/HeaderPanel.h"
-#include "core/HintPanel.h"
-#include "core/InputPanel.h"
 #include "core/LevelData.h"
 #include "core/OfferClocks.h"
-#include "core/PuzzlePanel.h"
 #include "core/RewardRules.h"
 #include "core/Saturate.h"
 #include "core/SaveManager.h"
@@ -29,6 +24,11 @@
 #include "platform/Platform.h"
 #include "platform/Random.h"
 #include "platform/Time.h"
+#include "play/FooterPanel.h"
+#include "play/HeaderPanel.h"
+#include "play/HintPanel.h"
+#include "play/InputPanel.h"
+#include "play/PuzzlePanel.h"
 #include "presentation/Animations.h"
 #include "presentation/AppHaptics.h"
 #include "presentation/SoundManager.h"
@@ -37,9 +37,6 @@
 namespace quorvel {
 
 namespace {
-
-constexpr float kPanelOffX = 1081;
-constexpr float kSlideTime = 0.64f;
 
 bool IsPlayState(GameState s) {
     return static_cast<int>(s) >= static_cast<int>(GameState::Game);
@@ -96,22 +93,12 @@ void GameController::Start() {
 
     for (LevelSet& set : levelSets) set.ImportLevels();
 
-    if (levelSelectPanelObject) {
-        levelSelectPanelObject->SetActive(true);
-        levelSelectPanelObject->transform.localPosition.x = -kPanelOffX;
-    }
     if (levelCompletePanelObject) levelCompletePanelObject->SetActive(false);
     if (headerPanel) headerPanel->SetTrophyTimerBarScale(0);
 
-    if (mainMenuPanelObject) mainMenuPanelObject->SetActive(true);
-    if (mainMenuPanel) mainMenuPanel->ShowMainMenuPanel();
-
-    if (SaveManager::LoadInt("level") < 10) {
-        if (mainMenuPanelObject) {
-            // The menu was just asked to slide in; stop that, or it slides over the first level.
-            RemoveAllAnimations(mainMenuPanelObject->transform);
-            mainMenuPanelObject->transform.localPosition.x = -kPanelOffX;
-        }
+    const bool firstLevels = SaveManager::LoadInt("level") < 10;
+    navigator.PlaceAtStart(!firstLevels);
+    if (firstLevels) {
         if (tabBarPanel) tabBarPanel->SetActive(false);
         ChangeGameState(GameState::Game);
         LoadLevel();
@@ -145,13 +132,10 @@ void GameController::Update() {
     }
 }
 
-void GameController::SlidePanel(SceneObject* panel, float x, bool clearWhenDone) {
-    if (!panel) return;
-    Vec3 to = panel->transform.localPosition;
-    to.x = x;
-    AnimDelegate done;
-    if (clearWhenDone) done = [this] { ClearLevel(); };
-    MoveLocalPosTo(panel->transform, to, kSlideTime, 0, Animation::AnimationTiming::EaseOut, done);
+AnimDelegate GameController::ClearLevelUnlessReplaced() {
+    return [this, generation = levelGeneration_] {
+        if (generation == levelGeneration_) ClearLevel();
+    };
 }
 
 void GameController::ChangeGameState(GameState newGameState) {
@@ -168,31 +152,21 @@ void GameController::ChangeGameState(GameState newGameState) {
 
     GameState prev = gameState;
     gameState = newGameState;
+    navigator.MoveScreens(prev, newGameState, ClearLevelUnlessReplaced());
+    if (prev == GameState::LevelComplete && newGameState != GameState::LevelTransition)
+        SettlePendingReward("left before the level complete screen");
     switch (newGameState) {
         case GameState::LevelSelect:
             if (tabBarPanel) tabBarPanel->SetActive(true);
-            if (levelSelectPanelObject) levelSelectPanelObject->SetActive(true);
-            if (levelSelectPanel) levelSelectPanel->ShowLevelSelectPanel();
             if (headerPanel) headerPanel->AnimateLevelTextOut(false);
-            SlidePanel(puzzlePanelObject(), kPanelOffX, true);
-            SlidePanel(mainMenuPanelObject, -kPanelOffX, true);
             if (inputPanel) inputPanel->ClearLetters(true);
             if (headerPanel) headerPanel->HideDailyGiftButton();
             break;
         case GameState::MainMenu:
             if (tabBarPanel) tabBarPanel->SetActive(true);
-            if (mainMenuPanelObject) mainMenuPanelObject->SetActive(true);
-            if (mainMenuPanel) mainMenuPanel->ShowMainMenuPanel();
             if (headerPanel) headerPanel->AnimateLevelTextOut(false);
             if (inputPanel) inputPanel->ClearLetters(true);
             if (headerPanel) headerPanel->HideDailyGiftButton();
-            if (prev == GameState::LevelSelect) {
-                SlidePanel(levelSelectPanelObject, kPanelOffX, false);
-            } else {
-                SlidePanel(puzzlePanelObject(), kPanelOffX, true);
-                if (levelSelectPanelObject)
-                    levelSelectPanelObject->transform.localPosition.x = kPanelOffX;
-            }
             break;
         case GameState::Hint:
             if (inputPanel) inputPanel->EnterHintMode();
@@ -218,6 +192,7 @@ void GameController::ScoreSolvedLevel() {
     if (soundManager) soundManager->PlaySuccessSound();
     if (headerPanel) headerPanel->HideDailyGiftButton();
 
+    SettlePendingReward("a new level was solved");
     {
         // The level is done and its reward waits in one stored step: a kill at any moment
         // leaves both or neither.
@@ -284,13 +259,11 @@ void GameController::StoreSolvedLevel() {
 }
 
 Coroutine GameController::ShowLevelComplete() {
+    const uint64_t generation = levelGeneration_;
     co_await Wait(1.2);
-    // The player left before the screen came (home, level select): nothing opens over where
-    // they went, and what the level earned is paid at once.
-    if (gameState != GameState::LevelComplete) {
-        SettlePendingReward("left before the level complete screen");
-        co_return;
-    }
+    // The player left before the screen came (home, level select; paid as they left): nothing
+    // opens over where they went or over a level loaded since.
+    if (gameState != GameState::LevelComplete || generation != levelGeneration_) co_return;
     if (levelCompletePanel) {
         if (levelCompletePanelObject) levelCompletePanelObject->SetActive(true);
         levelCompletePanel->ShowLevelCompletePanel();
@@ -407,6 +380,7 @@ void GameController::LoadLevel() {
 }
 
 void GameController::LoadLevel(SceneObject& levelObject) {
+    ++levelGeneration_;
     ResetLevel();
     userInactivityTimer = Constants::USER_INACTIVITY_START_TIME;
     for (auto& child : levelObject.children()) {
@@ -710,15 +684,8 @@ void GameController::RemoveRocketHint() {
 // Rewards.
 
 void GameController::HideLevelSelectForAdvertLevel() {
-    if (levelSelectExit) {
-        levelSelectExit->HideLevelSelectPanel();
-    } else if (levelSelectPanelObject) {
-        // Until the level select slides itself away, do what its hide would.
-        Vec3 to = levelSelectPanelObject->transform.localPosition;
-        to.x = -kPanelOffX;
-        MoveLocalPosTo(levelSelectPanelObject->transform, to, kSlideTime, 0,
-                       Animation::AnimationTiming::EaseIn);
-    }
+    // Without a hide of its own, the level select leaves with the load's slide.
+    if (levelSelectExit) levelSelectExit->HideLevelSelectPanel();
 }
 
 void GameController::ReceivedAdReward(RewardType rewardType) {

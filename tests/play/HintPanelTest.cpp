@@ -5,11 +5,11 @@
 #include <tuple>
 
 #include "core/Constants.h"
-#include "core/HeaderPanel.h"
-#include "core/HintPanel.h"
-#include "core/HintRewardPanel.h"
 #include "platform/Clock.h"
-#include "tests/core/AnswerScene.h"
+#include "play/HeaderPanel.h"
+#include "play/HintPanel.h"
+#include "play/HintRewardPanel.h"
+#include "tests/play/AnswerScene.h"
 
 namespace quorvel::answers {
 namespace {

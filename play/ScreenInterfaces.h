@@ -13,14 +13,7 @@ namespace quorvel {
 class ILevelSelectScreen {
   public:
     virtual ~ILevelSelectScreen() = default;
-    virtual void ShowLevelSelectPanel() = 0;
     virtual void StartPackCompleteCelebration() = 0;
-};
-
-class IMainMenuScreen {
-  public:
-    virtual ~IMainMenuScreen() = default;
-    virtual void ShowMainMenuPanel() = 0;
 };
 
 class ILevelCompleteScreen {

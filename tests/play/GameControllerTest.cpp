@@ -2,7 +2,6 @@
 
 #include "analytics/AnalyticsKit.h"
 #include "app/CatalogueBuilder.h"
-#include "core/GameController.h"
 #include "core/SaveManager.h"
 #include "platform/Clock.h"
 #include "platform/FrameLoop.h"
@@ -10,15 +9,17 @@
 #include "platform/Platform.h"
 #include "platform/Time.h"
 #include "platform/services/EventSink.h"
+#include "play/GameController.h"
 #include "presentation/SceneRoot.h"
+#include "presentation/Screen.h"
 #include "tests/CatalogueFixture.h"
 
 namespace quorvel {
 namespace {
 
-struct FakeLevelSelect : ILevelSelectScreen {
+struct FakeLevelSelect : Screen, ILevelSelectScreen {
     int shown = 0, celebrations = 0;
-    void ShowLevelSelectPanel() override { ++shown; }
+    void OnShow() override { ++shown; }
     void StartPackCompleteCelebration() override { ++celebrations; }
 };
 struct FakeAds : IAdvertRequests {
@@ -64,7 +65,9 @@ class GameControllerTest : public ::testing::Test {
     GameController& StartGame() {
         c = &controllerObject->AddComponent<GameController>();
         CatalogueBuilder::Build(SmallCatalogue(), *levels, c->levelSets, c->dailyLevels);
-        c->levelSelectPanel = &levelSelect;
+        levelSelect = &SceneObject::Create("LevelSelect", *root).AddComponent<FakeLevelSelect>();
+        c->levelSelectPanel = levelSelect;
+        c->navigator.Attach(ScreenId::LevelSelect, *levelSelect);
         c->adManager = &ads;
         c->hintButtonPulser = &pulse;
         c->tabBarPanel = tabBar;
@@ -91,7 +94,7 @@ class GameControllerTest : public ::testing::Test {
     SceneObject* controllerObject = nullptr;
     SceneObject* tabBar = nullptr;
     std::unique_ptr<FrameLoop> loop;
-    FakeLevelSelect levelSelect;
+    FakeLevelSelect* levelSelect = nullptr;
     FakeAds ads;
     FakePulse pulse;
     GameController* c = nullptr;
@@ -152,7 +155,7 @@ TEST_F(GameControllerTest, NinthLevelOfAPackLeadsToTheCelebrationThenTenthLoadsW
     GameController& gc = StartGame();
     Solve(0);
     EXPECT_EQ(gc.gameState, GameState::LevelSelect);
-    EXPECT_EQ(levelSelect.celebrations, 1);
+    EXPECT_EQ(levelSelect->celebrations, 1);
     EXPECT_TRUE(ads.requests.empty());
 
     gc.curLevelType = LevelType::Normal;
@@ -177,12 +180,12 @@ TEST_F(GameControllerTest, LastPlayableLevelSendsThePlayerToTheLevelSelect) {
     Solve(0);
     EXPECT_EQ(gc.curLevelSet->levelNum, 19);
     EXPECT_EQ(gc.gameState, GameState::LevelSelect);
-    EXPECT_EQ(levelSelect.celebrations, 1) << "the last pack was completed too";
+    EXPECT_EQ(levelSelect->celebrations, 1) << "the last pack was completed too";
     // Asking to play on from the level select finds the set finished.
     gc.curLevelType = LevelType::Normal;
     gc.ChangeGameState(GameState::LoadLevel);
     EXPECT_EQ(gc.gameState, GameState::LevelSelect);
-    EXPECT_EQ(levelSelect.celebrations, 1);
+    EXPECT_EQ(levelSelect->celebrations, 1);
 }
 
 TEST_F(GameControllerTest, ReplayEarnsOnlyTheImprovementAndNeverLowersStars) {
@@ -261,12 +264,12 @@ TEST_F(GameControllerTest, HintButtonPulsesAfterFiveSecondsThenEveryFifteenNotAt
 TEST_F(GameControllerTest, AskingForTheCurrentStateChangesNothing) {
     store->SetInt("level", 10);
     GameController& gc = StartGame();
-    int shown = levelSelect.shown;
+    int shown = levelSelect->shown;
     gc.ChangeGameState(GameState::MainMenu);
-    EXPECT_EQ(levelSelect.shown, shown);
+    EXPECT_EQ(levelSelect->shown, shown);
     gc.ChangeGameState(GameState::LevelSelect);
     gc.ChangeGameState(GameState::LevelSelect);
-    EXPECT_EQ(levelSelect.shown, shown + 1);
+    EXPECT_EQ(levelSelect->shown, shown + 1);
 }
 
 TEST_F(GameControllerTest, LevelTimerRunsOnlyInGame) {

@@ -11,10 +11,11 @@
 #include "core/LevelSet.h"
 #include "core/LevelType.h"
 #include "core/RewardType.h"
-#include "core/ScreenInterfaces.h"
 #include "core/Wallet.h"
 #include "platform/Behaviour.h"
 #include "platform/SceneObject.h"
+#include "play/Navigator.h"
+#include "play/ScreenInterfaces.h"
 
 namespace quorvel {
 
@@ -57,19 +58,19 @@ class GameController : public Behaviour {
     // Today's puzzle as it was when the daily level loaded; midnight may pass before it is solved.
     std::optional<int> loadedDailyPuzzleIndex;  // remembered at load: a solve after midnight
 
+    // Which screen is up; the screens attach themselves to it at wiring.
+    Navigator navigator{*this};
+
     // Scene references, set by the composition root.
     InputPanel* inputPanel = nullptr;
     HeaderPanel* headerPanel = nullptr;
     FooterPanel* footerPanel = nullptr;
     PuzzlePanel* puzzlePanel = nullptr;
     SoundManager* soundManager = nullptr;
-    SceneObject* levelSelectPanelObject = nullptr;
-    SceneObject* mainMenuPanelObject = nullptr;
     SceneObject* tabBarPanel = nullptr;
     SceneObject* levelCompletePanelObject = nullptr;
     HintPanel* hintPanel = nullptr;
     ILevelSelectScreen* levelSelectPanel = nullptr;
-    IMainMenuScreen* mainMenuPanel = nullptr;
     ILevelCompleteScreen* levelCompletePanel = nullptr;
     IAdvertRequests* adManager = nullptr;
     IQuestProgress* questManager = nullptr;
@@ -173,6 +174,8 @@ class GameController : public Behaviour {
 
     // The level title last given to the header (also what scripted runs report).
     const std::string& headerLevelText() const { return headerLevelText_; }
+    // Levels loaded since start-up.
+    uint64_t levelLoads() const { return levelGeneration_; }
     IHintButtonPulse* hintButtonPulser = nullptr;
 
   private:
@@ -186,7 +189,10 @@ class GameController : public Behaviour {
     void ScoreSolvedLevel();
     void LoadNextLevel(GameState prev);
     void RequestInterstitial();
-    void SlidePanel(SceneObject* panel, float x, bool clearWhenDone);
+    // Bumped by every level load: a slide or sequence started for one level checks it before
+    // it acts, so it never touches the next one.
+    uint64_t levelGeneration_ = 0;
+    AnimDelegate ClearLevelUnlessReplaced();
     void ReportLevelStart(int level, const std::string& levelSet);
     void ReportLevelComplete(int level, const std::string& levelSet);
     void AddQuest(const char* type, int amount);

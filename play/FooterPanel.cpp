@@ -1,10 +1,10 @@
-#include "core/FooterPanel.h"
+#include "play/FooterPanel.h"
 
 #include <cmath>
 
-#include "core/GameController.h"
-#include "core/KeyboardObject.h"
 #include "platform/Time.h"
+#include "play/GameController.h"
+#include "play/KeyboardObject.h"
 
 namespace quorvel {
 

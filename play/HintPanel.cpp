@@ -1,13 +1,10 @@
-#include "core/HintPanel.h"
+#include "play/HintPanel.h"
 
 #include <algorithm>
 #include <cstdio>
 
 #include "core/AdvertAllowance.h"
 #include "core/Constants.h"
-#include "core/GameController.h"
-#include "core/HeaderPanel.h"
-#include "core/InputPanel.h"
 #include "core/SaveManager.h"
 #include "core/StoreKeys.h"
 #include "platform/Button.h"
@@ -17,6 +14,9 @@
 #include "platform/Log.h"
 #include "platform/Platform.h"
 #include "platform/Time.h"
+#include "play/GameController.h"
+#include "play/HeaderPanel.h"
+#include "play/InputPanel.h"
 #include "presentation/SoundManager.h"
 #include "presentation/TransformExtension.h"
 #include "presentation/UpdateExtension.h"

@@ -8,10 +8,6 @@
 #include <vector>
 
 #include "app/CatalogueBuilder.h"
-#include "core/GameController.h"
-#include "core/InputPanel.h"
-#include "core/KeyboardLayout.h"
-#include "core/KeyboardObject.h"
 #include "platform/Button.h"
 #include "platform/FrameLoop.h"
 #include "platform/Image.h"
@@ -21,6 +17,10 @@
 #include "platform/Settings.h"
 #include "platform/Time.h"
 #include "platform/services/EventSink.h"
+#include "play/GameController.h"
+#include "play/InputPanel.h"
+#include "play/KeyboardLayout.h"
+#include "play/KeyboardObject.h"
 #include "presentation/SceneRoot.h"
 
 namespace quorvel::answers {

@@ -1,16 +1,16 @@
-#include "core/HeaderPanel.h"
+#include "play/HeaderPanel.h"
 
 #include <algorithm>
 #include <cstdio>
 
 #include "core/Constants.h"
-#include "core/GameController.h"
 #include "core/RewardRules.h"
 #include "core/SaveManager.h"
 #include "core/StoreKeys.h"
 #include "platform/Button.h"
 #include "platform/Image.h"
 #include "platform/Label.h"
+#include "play/GameController.h"
 #include "presentation/SoundManager.h"
 #include "presentation/TransformExtension.h"
 #include "presentation/UpdateExtension.h"
@@ -273,7 +273,7 @@ void HeaderPanel::SettingsButtonPressed() {
 void HeaderPanel::HomeButtonPressed() {
     PlayButtonSound();
     if (tabBarPanel) tabBarPanel->PlayButtonPressed(true);
-    if (gameController) gameController->ChangeGameState(GameState::MainMenu);
+    if (gameController) gameController->navigator.GoHome();
 }
 
 void HeaderPanel::QuestButtonPressed() {

@@ -1,4 +1,4 @@
-#include "core/HintRewardPanel.h"
+#include "play/HintRewardPanel.h"
 
 #include "core/SaveManager.h"
 #include "platform/Label.h"

@@ -2,16 +2,16 @@
 
 #include <string>
 
-#include "platform/Behaviour.h"
 #include "platform/Label.h"
 #include "platform/SceneObject.h"
+#include "presentation/Screen.h"
 
 namespace quorvel {
 
 // Shows the current level's picture and its category line. The designer's plain labels are
 // replaced by rich-text labels that look the same, which the controller later moves away and
 // destroys; the panel then slides in from the right.
-class PuzzlePanel : public Behaviour {
+class PuzzlePanel : public Screen {
   public:
     SceneObject* textMeshProPrefab = nullptr;  // template holding one rich-text label
     std::string montSerratRegular = "regular";

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "core/ScreenInterfaces.h"
 #include "platform/Behaviour.h"
 #include "platform/SceneObject.h"
+#include "play/ScreenInterfaces.h"
 
 namespace quorvel {
 

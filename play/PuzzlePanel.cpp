@@ -1,4 +1,4 @@
-#include "core/PuzzlePanel.h"
+#include "play/PuzzlePanel.h"
 
 #include <utf8proc.h>
 
@@ -63,11 +63,7 @@ void PuzzlePanel::LoadPuzzle(SceneObject& levelObject) {
 }
 
 void PuzzlePanel::AnimateIn() {
-    Transform& t = transform();
-    t.localPosition.x = 1081;
-    Vec3 to = t.localPosition;
-    to.x = 0;
-    MoveLocalPosTo(t, to, 0.64f, 0, AnimationTiming::EaseOut);
+    SlideInFrom(Side::Right);
 }
 
 void PuzzlePanel::SetLevelCategoryName(const std::string& categoryName) {

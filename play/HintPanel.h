@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "core/ScreenInterfaces.h"
 #include "platform/Behaviour.h"
 #include "platform/SceneObject.h"
+#include "play/ScreenInterfaces.h"
 
 namespace quorvel {
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "core/Constants.h"
-#include "core/InputPanel.h"
 #include "core/LevelData.h"
-#include "tests/core/AnswerScene.h"
+#include "play/InputPanel.h"
+#include "tests/play/AnswerScene.h"
 
 namespace quorvel::answers {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/InputSlot.h"
+#include "play/InputSlot.h"
 
 #include "core/Constants.h"
 #include "platform/Label.h"

@@ -1,8 +1,6 @@
-#include "core/InputPanel.h"
+#include "play/InputPanel.h"
 
 #include "core/Constants.h"
-#include "core/GameController.h"
-#include "core/KeyboardObject.h"
 #include "core/LevelData.h"
 #include "core/SaveManager.h"
 #include "core/Utf8.h"
@@ -11,6 +9,8 @@
 #include "platform/Log.h"
 #include "platform/Settings.h"
 #include "platform/Time.h"
+#include "play/GameController.h"
+#include "play/KeyboardObject.h"
 #include "presentation/AppHaptics.h"
 #include "presentation/TransformExtension.h"
 

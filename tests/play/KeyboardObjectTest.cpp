@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "core/Constants.h"
-#include "core/KeyboardObject.h"
 #include "platform/Display.h"
-#include "tests/core/AnswerScene.h"
+#include "play/KeyboardObject.h"
+#include "tests/play/AnswerScene.h"
 
 namespace quorvel::answers {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/KeyboardLayout.h"
+#include "play/KeyboardLayout.h"
 
 #include <cstring>
 
