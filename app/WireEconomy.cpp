@@ -1,6 +1,5 @@
 #include <tuple>
 
-#include "analytics/AnalyticsKit.h"
 #include "app/GameScene.h"
 #include "app/SceneFinder.h"
 #include "app/SceneWiring.h"
@@ -16,19 +15,6 @@ namespace quorvel {
 
 namespace {
 
-// The wallet's and the hints' events go to the analytics kit like every other event.
-class EconomyAnalytics : public IEconomyAnalytics {
-  public:
-    void HintUsed(int level, const std::string& levelSet,
-                  const std::optional<std::string>& hintType) override {
-        AnalyticsKit::i().HintUsed(level, levelSet, hintType);
-    }
-    void SpendCoins(int num, const std::string& placement,
-                    const std::string& placementId) override {
-        AnalyticsKit::i().SpendCoins(num, placement, placementId);
-    }
-};
-
 // A dialog's close button: the button sound, then the dialog hides.
 void BindClose(Button* button, SceneObject* dialog, SoundManager* sound) {
     if (!button || !dialog) return;
@@ -41,9 +27,7 @@ void BindClose(Button* button, SceneObject* dialog, SoundManager* sound) {
 }  // namespace
 
 void WireEconomy(GameScene& scene, SceneFinder& find) {
-    static EconomyAnalytics economyAnalytics;
     GameController& controller = *scene.controller;
-    controller.economyAnalytics = &economyAnalytics;
 
     // Until the store screen exists, its place is a panel that says it is coming. The header's
     // store button opens it, for the hints' fallback too.
