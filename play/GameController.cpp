@@ -509,7 +509,7 @@ void GameController::CheckForRatingPrompt() {
     if (!curLevelSet) return;
     for (int i = LevelLoadChecks::RatingRequests(LoadedLevel(*this), SaveManager::store()); i > 0;
          --i)
-        navigator.Open(ScreenId::RatingPrompt);
+        navigator.Open(ScreenId::RatingPrompt, Navigator::AskedBy::Game);
 }
 
 void GameController::CheckForTutorials() {
@@ -518,7 +518,7 @@ void GameController::CheckForTutorials() {
     const T chosen = LevelLoadChecks::TutorialFor(
         LoadedLevel(*this), {numCoins, numHints, numArrowsHints, numRocketHints},
         GetLimitedOfferTimeRemaining(), SaveManager::store());
-    if (chosen == T::FirstLevel) navigator.Open(ScreenId::TutorialPanel);
+    if (chosen == T::FirstLevel) navigator.Open(ScreenId::TutorialPanel, Navigator::AskedBy::Game);
     if (chosen == T::Store) SaveManager::SaveInt(StoreKeys::kShopTutorialDisplayed, 1);
     HideAllTutorials();
     if (chosen == T::None) return;
@@ -541,14 +541,14 @@ void GameController::CheckForLimitedOffer() {
     switch (LevelLoadChecks::OfferFor(LoadedLevel(*this), SaveManager::store())) {
         case O::HintsPack:
             SetLimitedOfferStartTime();
-            navigator.Open(ScreenId::HintsPackOffer);
+            navigator.Open(ScreenId::HintsPackOffer, Navigator::AskedBy::Game);
             break;
         case O::RemoveAds:
             SetRemoveAdsLimitedOfferStartTime();
-            navigator.Open(ScreenId::RemoveAdsOffer);
+            navigator.Open(ScreenId::RemoveAdsOffer, Navigator::AskedBy::Game);
             break;
         case O::Milestone:
-            navigator.Open(ScreenId::MilestoneOffer);
+            navigator.Open(ScreenId::MilestoneOffer, Navigator::AskedBy::Game);
             break;
         case O::None:
             break;
@@ -566,7 +566,7 @@ void GameController::CheckForDailyGift() {
 
 void GameController::CheckForSharePanel() {
     if (curLevelSet && LevelLoadChecks::SharePrompt(LoadedLevel(*this)))
-        navigator.Open(ScreenId::SharePrompt);
+        navigator.Open(ScreenId::SharePrompt, Navigator::AskedBy::Game);
 }
 
 void GameController::HideAllTutorials() {

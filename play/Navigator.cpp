@@ -108,13 +108,14 @@ void Navigator::GoToLevelSelect() {
     controller_.ChangeGameState(GameState::LevelSelect);
 }
 
-void Navigator::Open(ScreenId id) {
+void Navigator::Open(ScreenId id, AskedBy by) {
     if (Screen* s = Find(id)) {
         s->SlideIn();
         return;
     }
     standIns_.push_back(id);
     Log::Info(std::string("Navigator: the ") + ScreenName(id) + " screen is not built yet");
+    if (standIn_ && by == AskedBy::Player) standIn_->ShowStandIn(ScreenName(id));
 }
 
 void Navigator::MoveScreens(GameState prev, GameState next, const AnimDelegate& clearLevel) {
