@@ -19,13 +19,13 @@
 #include <vector>
 
 #include "app/GameApp.h"
-#include "core/GameController.h"
-#include "core/HeaderPanel.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/headless/HeadlessDisplay.h"
 #include "platform/sdl/DrawOp.h"
 #include "platform/sdl/SceneRenderer.h"
+#include "play/GameController.h"
+#include "play/HeaderPanel.h"
 #include "presentation/Effects.h"
 #include "screens/LevelCompletePanel.h"
 
