@@ -20,6 +20,7 @@
 #include "platform/Settings.h"
 #include "platform/Time.h"
 #include "platform/headless/HeadlessDisplay.h"
+#include "platform/sdl/RasterCache.h"
 #include "platform/sdl/SdlAudioDevice.h"
 #include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlSetup.h"
@@ -80,6 +81,7 @@ bool GameApp::Setup(const Options& options, std::string& error) {
     p.dataDir = dataDir;
     p.assetsDir = SourcePath("assets");
     p.contentDir = SourcePath("content");
+    p.cacheDir = RasterCache::DefaultDir();
     p.headless = options.headless;
 
     // A script always runs on a fixed clock so that its waits move the calendar with the game.

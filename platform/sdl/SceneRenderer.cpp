@@ -1,6 +1,7 @@
 #include "platform/sdl/SceneRenderer.h"
 
 #include <SDL2/SDL_image.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -123,7 +124,8 @@ struct SceneRenderer::LabelMemo : DrawMemo {
     BakeMemo bake;
 };
 
-SceneRenderer::SceneRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer)
+    : renderer_(renderer), disk_(Platform::Get().cacheDir), vectors_(&disk_) {
     // What this frame or the last one drew with stays, however many new entries come in
     // (a coin flight makes a bake per coin per frame).
     textures_.recentlyUsed = [this](const auto& e) { return e->lastUsed + 1 >= frameNumber_; };
@@ -174,6 +176,7 @@ void SceneRenderer::DrawFrame(const SceneObject& root, const CanvasView& view) {
 bool SceneRenderer::PrepareFrame(const SceneObject& root, const CanvasView& view) {
     frame_.clear();
     ++frameNumber_;
+    vectors_.SetKeepNew(KeepNew());
     view_ = view;
     OpClip(nullptr);
     SDL_Rect canvas = CanvasRect();
@@ -334,7 +337,7 @@ bool SceneRenderer::Covers(const SceneObject& o, const SDL_Rect& area) {
             return false;
         float w = 0, h = 0;
         const Cached* sprite = SpriteTexture(*image, at.width, at.height, w, h);
-        if (!sprite || !sprite->opaque || sprite->width != std::lround(w) ||
+        if (!sprite || !Ready(*sprite) || !sprite->opaque || sprite->width != std::lround(w) ||
             sprite->height != std::lround(h))
             return false;
         r = {static_cast<int>(std::lround(at.cx - w * 0.5f)),
@@ -452,8 +455,9 @@ void SceneRenderer::Blit(const Placement& at, float ox, float oy, float width, f
         return;
     }
     for (const Layer& l : layers) {
-        SDL_Texture* texture = l.source ? l.source->texture.get() : nullptr;
-        if (!texture || l.tint.a == 0) continue;
+        if (!l.source || l.tint.a == 0 || !Ready(*l.source)) continue;
+        SDL_Texture* texture = l.source->texture.get();
+        if (!texture) continue;
         if (plain) {
             // Whole pixels, so a texture made at this size lands texel for pixel and stays sharp.
             SDL_Rect dst{static_cast<int>(std::lround(cx - width * 0.5f)) + l.dx,
@@ -475,7 +479,8 @@ void SceneRenderer::BlitBaked(const Placement& at, float cx, float cy, float wid
     Layer live[2];
     int count = 0;
     for (const Layer& l : layers)
-        if (l.source && l.source->surface && l.tint.a > 0 && count < 2) live[count++] = l;
+        if (l.source && (l.source->surface || !l.source->fetched) && l.tint.a > 0 && count < 2)
+            live[count++] = l;
     if (count == 0) return;
     // The box's top-left in whole pixels, exactly where a plain blit would put it.
     const int x0 = static_cast<int>(std::lround(cx - width * 0.5f));
@@ -485,6 +490,7 @@ void SceneRenderer::BlitBaked(const Placement& at, float cx, float cy, float wid
     if (count == 1 && plain && only.dx == 0 && only.dy == 0 &&
         only.source->width == std::lround(width) && only.source->height == std::lround(height) &&
         only.tint.r == 255 && only.tint.g == 255 && only.tint.b == 255 && only.tint.a == 255) {
+        if (!Ready(*only.source) || !only.source->texture) return;
         SDL_Rect dst{x0, y0, only.source->width, only.source->height};
         OpCopy(only.source->texture.get(), only.source->serial, nullptr, dst, nullptr);
         ++drawCalls_;
@@ -521,17 +527,30 @@ void SceneRenderer::BlitBaked(const Placement& at, float cx, float cy, float wid
         if (std::shared_ptr<Baked>* found = baked_.Get(key)) {
             baked = *found;
         } else {
-            SurfaceBaker::Recipe recipe;
-            recipe.width = static_cast<float>(std::lround(width * 100)) / 100;
-            recipe.height = static_cast<float>(std::lround(height * 100)) / 100;
-            recipe.angle = at.angle;
-            recipe.flip = at.flip;
-            for (int i = 0; i < count; ++i)
-                recipe.layers.push_back(
-                    {live[i].source->surface.get(), live[i].tint, live[i].dx, live[i].dy});
             auto entry = std::make_shared<Baked>();
-            SurfacePtr surface = SurfaceBaker::Bake(recipe, entry->left, entry->top);
-            if (!surface) return;
+            SurfacePtr surface;
+            RasterCache::Entry kept;
+            const std::string diskKey = "bake\x1f" + key;
+            if (disk_.Load(diskKey, kept) && kept.surfaces.size() == 1 && kept.surfaces[0] &&
+                kept.numbers.size() == 2) {
+                surface = std::move(kept.surfaces[0]);
+                entry->left = kept.numbers[0];
+                entry->top = kept.numbers[1];
+            } else {
+                for (int i = 0; i < count; ++i)
+                    if (!Ready(*live[i].source) || !live[i].source->surface) return;
+                SurfaceBaker::Recipe recipe;
+                recipe.width = static_cast<float>(std::lround(width * 100)) / 100;
+                recipe.height = static_cast<float>(std::lround(height * 100)) / 100;
+                recipe.angle = at.angle;
+                recipe.flip = at.flip;
+                for (int i = 0; i < count; ++i)
+                    recipe.layers.push_back(
+                        {live[i].source->surface.get(), live[i].tint, live[i].dx, live[i].dy});
+                surface = SurfaceBaker::Bake(recipe, entry->left, entry->top);
+                if (!surface) return;
+                if (KeepNew()) disk_.Store(diskKey, {surface.get()}, {entry->left, entry->top});
+            }
             entry->width = surface->w;
             entry->height = surface->h;
             entry->texture.reset(SDL_CreateTextureFromSurface(renderer_, surface.get()));
@@ -679,13 +698,26 @@ void SceneRenderer::DrawLabel(const Label& label, const Placement& at, float rec
         key += '\x1f';
         key += static_cast<char>('0' + static_cast<int>(h));
         key += '\x1f';
+        key += FontIdentity(label.face);
+        key += '\x1f';
         key += label.text;
         if (std::shared_ptr<CachedLabel>* found = labels_.Get(key)) {
             cached = *found;
         } else {
-            std::string fonts = AssetPath("fonts");
-            TextRaster raster =
-                text_.Rasterize(label.text, label.face, pixelSize, wrapWidth, h, fonts);
+            TextRaster raster;
+            RasterCache::Entry kept;
+            if (disk_.Load(key, kept) && kept.surfaces.size() == 2 && kept.numbers.size() == 2) {
+                raster.text = std::move(kept.surfaces[0]);
+                raster.emoji = std::move(kept.surfaces[1]);
+                raster.width = kept.numbers[0];
+                raster.height = kept.numbers[1];
+            } else {
+                raster = text_.Rasterize(label.text, label.face, pixelSize, wrapWidth, h,
+                                         AssetPath("fonts"));
+                if (KeepNew())
+                    disk_.Store(key, {raster.text.get(), raster.emoji.get()},
+                                {raster.width, raster.height});
+            }
             auto entry = std::make_shared<CachedLabel>();
             entry->width = raster.width;
             entry->height = raster.height;
@@ -776,7 +808,7 @@ const SceneRenderer::Cached* SceneRenderer::SpriteTexture(const Image& image, fl
                 ReportOnce(key, "Cannot load image " + path + ": " + IMG_GetError());
                 return nullptr;
             }
-            auto entry = std::make_shared<Cached>(Upload(std::move(surface), key));
+            auto entry = std::make_shared<Cached>(Upload(std::move(surface), key, true));
             if (!entry->texture) return nullptr;
             size_t cost = static_cast<size_t>(entry->width) * entry->height * 4 * (bake_ ? 2 : 1);
             cached = textures_.Put(key, entry, cost);
@@ -791,10 +823,12 @@ const SceneRenderer::Cached* SceneRenderer::SpriteTexture(const Image& image, fl
     int w = std::clamp(static_cast<int>(std::lround(drawWidth)), 0, maxTextureSize_);
     int h = std::clamp(static_cast<int>(std::lround(drawHeight)), 0, maxTextureSize_);
     if (w < 1 || h < 1) return nullptr;
-    std::string key = "svg\x1f" + std::to_string(w) + "x" + std::to_string(h) + "\x1f" + path;
+    // Named by the file's content: a bake made of it then names it by content too.
+    std::string key = "svg\x1f" + std::to_string(w) + "x" + std::to_string(h) + "\x1f" +
+                      vectors_.ContentHash(path);
     if (std::shared_ptr<Cached>* found = textures_.Get(key)) return remember(*found);
-    auto entry = std::make_shared<Cached>(Upload(vectors_.Rasterize(path, w, h), key));
-    if (!entry->texture) return nullptr;
+    auto entry =
+        Deferred(key, w, h, true, [this, path, w, h] { return vectors_.Rasterize(path, w, h); });
     size_t cost = static_cast<size_t>(w) * h * 4 * (bake_ ? 2 : 1);
     return remember(textures_.Put(key, entry, cost));
 }
@@ -816,9 +850,9 @@ const SceneRenderer::Cached* SceneRenderer::RoundedRectTexture(const Image& imag
     if (std::shared_ptr<Cached>* found = textures_.Get(key)) {
         cached = *found;
     } else {
-        auto entry = std::make_shared<Cached>(
-            Upload(vectors_.RoundedRect(width, height, static_cast<float>(radius)), key));
-        if (!entry->texture) return nullptr;
+        auto entry = Deferred(key, width, height, false, [this, width, height, radius] {
+            return vectors_.RoundedRect(width, height, static_cast<float>(radius));
+        });
         size_t cost = static_cast<size_t>(width) * height * 4 * (bake_ ? 2 : 1);
         cached = textures_.Put(key, entry, cost);
     }
@@ -831,24 +865,72 @@ const SceneRenderer::Cached* SceneRenderer::RoundedRectTexture(const Image& imag
     return cached.get();
 }
 
-SceneRenderer::Cached SceneRenderer::Upload(SurfacePtr surface, std::string key) {
+SceneRenderer::Cached SceneRenderer::Upload(SurfacePtr surface, std::string key,
+                                            bool measureOpaque) {
     Cached cached;
     if (!surface) return cached;
     cached.key = std::move(key);
     cached.width = surface->w;
     cached.height = surface->h;
+    cached.serial = nextSerial_++;
+    cached.fetched = true;
+    Fill(cached, std::move(surface), measureOpaque);
+    return cached;
+}
+
+std::shared_ptr<SceneRenderer::Cached> SceneRenderer::Deferred(std::string key, int width,
+                                                               int height, bool measureOpaque,
+                                                               std::function<SurfacePtr()> fetch) {
+    auto cached = std::make_shared<Cached>();
+    cached->key = std::move(key);
+    cached->width = width;
+    cached->height = height;
+    cached->serial = nextSerial_++;
+    cached->opaque = measureOpaque;  // asks for the measure until the pixels are made
+    cached->fetch = std::move(fetch);
+    return cached;
+}
+
+bool SceneRenderer::Ready(const Cached& cached) {
+    if (!cached.fetched) {
+        cached.fetched = true;
+        bool measure = cached.opaque;
+        cached.opaque = false;
+        SurfacePtr surface = cached.fetch ? cached.fetch() : nullptr;
+        if (surface && (surface->w != cached.width || surface->h != cached.height)) surface.reset();
+        if (surface) Fill(cached, std::move(surface), measure);
+    }
+    return cached.texture || cached.surface;
+}
+
+void SceneRenderer::Fill(const Cached& cached, SurfacePtr surface, bool measureOpaque) {
     cached.texture.reset(SDL_CreateTextureFromSurface(renderer_, surface.get()));
     if (!cached.texture) {
         ReportOnce("upload", std::string("Cannot make a texture: ") + SDL_GetError());
-        return cached;
+        return;
     }
     SDL_SetTextureBlendMode(cached.texture.get(), SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(cached.texture.get(), SDL_ScaleModeLinear);
-    cached.serial = nextSerial_++;
-    cached.opaque = AllOpaque(surface.get());
+    if (measureOpaque) cached.opaque = AllOpaque(surface.get());
     if (bake_) cached.surface = std::move(surface);
     ++rasterised_;
-    return cached;
+}
+
+const std::string& SceneRenderer::FontIdentity(const std::string& face) {
+    auto [it, fresh] = fontIdentities_.try_emplace(face);
+    if (fresh) {
+        auto stamp = [](const std::string& path) {
+            struct stat st {};
+            if (stat(path.c_str(), &st) != 0) return std::string("none");
+            return std::to_string(st.st_size) + "." + std::to_string(st.st_mtim.tv_sec) + "." +
+                   std::to_string(st.st_mtim.tv_nsec);
+        };
+        const char* file = TextRasterizer::FaceFile(face);
+        it->second = (file ? std::string(file) + "@" + stamp(AssetPath("fonts") + "/" + file)
+                           : std::string("none")) +
+                     "+" + stamp(TextRasterizer::EMOJI_FONT_PATH);
+    }
+    return it->second;
 }
 
 void SceneRenderer::DrawOverlay() {

@@ -3,14 +3,17 @@
 #include <SDL2/SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/Display.h"
 #include "platform/sdl/DrawOp.h"
 #include "platform/sdl/LruCache.h"
+#include "platform/sdl/RasterCache.h"
 #include "platform/sdl/SdlHandles.h"
 #include "platform/sdl/TextRasterizer.h"
 #include "platform/sdl/VectorRasterizer.h"
@@ -81,12 +84,16 @@ class SceneRenderer {
     };
     struct Cached {
         std::string key;
-        TexturePtr texture;
-        SurfacePtr surface;  // kept for the software renderer, which bakes from it
+        // Made when first needed (see Ready): a software frame that finds its bake ready never
+        // touches the pictures it was baked from.
+        mutable TexturePtr texture;
+        mutable SurfacePtr surface;  // kept for the software renderer, which bakes from it
+        std::function<SurfacePtr()> fetch;
+        mutable bool fetched = false;
         int width = 0, height = 0;
-        uint64_t serial = 0;    // tells this texture from any made before or after it
-        bool opaque = false;    // every pixel fully opaque
-        uint64_t lastUsed = 0;  // frame number
+        uint64_t serial = 0;          // tells this texture from any made before or after it
+        mutable bool opaque = false;  // every pixel fully opaque (pictures only)
+        uint64_t lastUsed = 0;        // frame number
     };
     struct CachedLabel {
         Cached text, emoji;
@@ -158,7 +165,13 @@ class SceneRenderer {
     const Cached* SpriteTexture(const Image& image, float width, float height, float& drawWidth,
                                 float& drawHeight);
     const Cached* RoundedRectTexture(const Image& image, int width, int height, int radius);
-    Cached Upload(SurfacePtr surface, std::string key);
+    Cached Upload(SurfacePtr surface, std::string key, bool measureOpaque = false);
+    // A texture whose pixels are made only when a frame needs them.
+    std::shared_ptr<Cached> Deferred(std::string key, int width, int height, bool measureOpaque,
+                                     std::function<SurfacePtr()> fetch);
+    // Makes a deferred texture's pixels now; false when there are none.
+    bool Ready(const Cached& cached);
+    void Fill(const Cached& cached, SurfacePtr surface, bool measureOpaque);
     std::string AssetPath(const std::string& relative) const;
     void ReportOnce(const std::string& key, const std::string& line);
     void DrawOverlay();
@@ -183,6 +196,14 @@ class SceneRenderer {
     bool bake_ = false;  // a software renderer: see SetBaking
     CanvasView view_;
     int maxTextureSize_ = 8192;
+    // What the text of a face is drawn from, so cached text goes stale with its fonts.
+    const std::string& FontIdentity(const std::string& face);
+    std::unordered_map<std::string, std::string> fontIdentities_;
+    RasterCache disk_;
+    // What the first frames make is kept on disk for the next start; later frames (a coin
+    // flight, a pop at every size) would only fill it with what is seldom drawn again.
+    static constexpr uint64_t kKeepFrames = 120;
+    bool KeepNew() const { return frameNumber_ <= kKeepFrames + 1; }
     VectorRasterizer vectors_;
     TextRasterizer text_;
     LruCache<std::shared_ptr<Cached>> textures_{1024, 160u << 20};
