@@ -9,9 +9,11 @@
 #include "app/AssetCheck.h"
 #include "app/FrameFigures.h"
 #include "app/ScriptDriver.h"
+#include "core/CatalogueCache.h"
 #include "core/ContentLoader.h"
 #include "platform/AudioDevice.h"
 #include "platform/Button.h"
+#include "platform/CacheFolder.h"
 #include "platform/Clock.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
@@ -20,7 +22,6 @@
 #include "platform/Settings.h"
 #include "platform/Time.h"
 #include "platform/headless/HeadlessDisplay.h"
-#include "platform/sdl/RasterCache.h"
 #include "platform/sdl/SdlAudioDevice.h"
 #include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlSetup.h"
@@ -81,7 +82,7 @@ bool GameApp::Setup(const Options& options, std::string& error) {
     p.dataDir = dataDir;
     p.assetsDir = SourcePath("assets");
     p.contentDir = SourcePath("content");
-    p.cacheDir = RasterCache::DefaultDir();
+    p.cacheDir = CacheFolder::DefaultRoot();
     p.headless = options.headless;
 
     // A script always runs on a fixed clock so that its waits move the calendar with the game.
@@ -132,7 +133,7 @@ bool GameApp::Setup(const Options& options, std::string& error) {
     p.display = display_.get();
     p.audio = audio_.get();
 
-    CatalogueLoadResult loaded = ContentLoader::LoadCatalogue(p.contentDir, p.assetsDir);
+    CatalogueLoadResult loaded = CatalogueCache::Load(p.contentDir, p.assetsDir, p.cacheDir);
     if (!loaded.ok()) {
         error = loaded.error;
         return false;
@@ -188,6 +189,7 @@ int GameApp::RunWindow() {
     auto last = Clock::now();
     auto due = last;
     bool overlay = options_.frameStats;
+    bool audioReady = false;
     FrameFigures figures;
     std::vector<InputEvent> input;
     while (true) {
@@ -212,6 +214,11 @@ int GameApp::RunWindow() {
         dt = std::min(dt, 0.1f);
         if (fixedClock_) fixedClock_->Advance(dt);
         loop_->Tick(dt, input, display_.get());
+        // Sound starts once the first frame is up: opening the device would only delay it.
+        if (!audioReady) {
+            audioReady = true;
+            audio_->Prepare();
+        }
         auto worked = Clock::now();
         if (overlay) {
             figures.Add(std::chrono::duration<double, std::milli>(worked - now).count(),

@@ -8,8 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
+#include "platform/CacheFolder.h"
+#include "platform/FastHash.h"
 #include "platform/Log.h"
 
 namespace quorvel {
@@ -24,30 +25,6 @@ constexpr uint32_t kVersion = 2;
 constexpr uintmax_t kMaxFolderBytes = 256u << 20;
 // Other builds' folders are removed once nothing has used them for this long.
 constexpr auto kStaleBuild = std::chrono::hours(24);
-
-uint64_t Rotl(uint64_t v, int r) {
-    return (v << r) | (v >> (64 - r));
-}
-
-uint64_t Mix(uint64_t h) {
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdULL;
-    h ^= h >> 33;
-    h *= 0xc4ceb9fe1a85ec53ULL;
-    h ^= h >> 33;
-    return h;
-}
-
-// This build of the program: its file's size and time. Another build may rasterise, lay out or
-// bake differently, so it files its entries apart.
-std::string BuildId() {
-    struct stat st {};
-    if (stat("/proc/self/exe", &st) != 0) return "unknown";
-    uint64_t parts[3] = {static_cast<uint64_t>(st.st_size),
-                         static_cast<uint64_t>(st.st_mtim.tv_sec),
-                         static_cast<uint64_t>(st.st_mtim.tv_nsec)};
-    return RasterCache::Hex(RasterCache::Hash(parts, sizeof parts));
-}
 
 void Put32(std::vector<uint8_t>& out, uint32_t v) {
     const auto* b = reinterpret_cast<const uint8_t*>(&v);
@@ -82,55 +59,25 @@ struct Reader {
 
 }  // namespace
 
-uint64_t RasterCache::Hash(const void* data, size_t size, uint64_t seed) {
-    constexpr uint64_t k1 = 0x9E3779B185EBCA87ULL, k2 = 0xC2B2AE3D27D4EB4FULL;
-    const auto* p = static_cast<const uint8_t*>(data);
-    uint64_t lanes[4] = {seed + k1 + k2, seed + k2, seed, seed - k1};
-    size_t i = 0;
-    // Four words at a time, in four independent lanes.
-    for (; i + 32 <= size; i += 32)
-        for (int l = 0; l < 4; ++l) {
-            uint64_t w;
-            std::memcpy(&w, p + i + 8 * l, 8);
-            lanes[l] = Rotl(lanes[l] + w * k2, 31) * k1;
-        }
-    uint64_t h = Rotl(lanes[0], 1) + Rotl(lanes[1], 7) + Rotl(lanes[2], 12) + Rotl(lanes[3], 18);
-    for (; i + 8 <= size; i += 8) {
-        uint64_t w;
-        std::memcpy(&w, p + i, 8);
-        h = Rotl(h ^ (w * k2), 27) * k1 + 0x85EBCA77C2B2AE63ULL;
-    }
-    for (; i < size; ++i) h = Rotl(h ^ (p[i] * k1), 11) * k2;
-    return Mix(h ^ size);
-}
-
-std::string RasterCache::Hex(uint64_t value) {
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
-    return text;
-}
-
 std::string RasterCache::FileHash(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return Hex(Hash(bytes.data(), bytes.size()));
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return {};
+    std::vector<uint8_t> bytes;
+    struct stat st {};
+    bool ok = fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
+    if (ok) {
+        bytes.resize(static_cast<size_t>(st.st_size));
+        ok = bytes.empty() || std::fread(bytes.data(), bytes.size(), 1, f) == 1;
+    }
+    std::fclose(f);
+    return ok ? HashHex(FastHash(bytes.data(), bytes.size())) : std::string();
 }
 
-std::string RasterCache::DefaultDir() {
-    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg)
-        return std::string(xdg) + "/quorvel";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::string(home) + "/.cache/quorvel";
-    return {};
-}
-
-RasterCache::RasterCache(std::string dir) : root_(std::move(dir)) {
-    if (!root_.empty()) dir_ = root_ + "/build-" + BuildId();
-}
+RasterCache::RasterCache(std::string dir)
+    : root_(std::move(dir)), dir_(CacheFolder::ForThisBuild(root_)) {}
 
 std::string RasterCache::PathOf(const std::string& key) const {
-    return dir_ + "/" + Hex(Hash(key.data(), key.size())) + ".qr";
+    return dir_ + "/" + HashHex(FastHash(key.data(), key.size())) + ".qr";
 }
 
 // A file: magic, version, key size, surface count, number count, the key, the numbers, per
@@ -159,7 +106,7 @@ bool RasterCache::LoadFrom(FILE* f, const std::string& key, Entry& out) {
         return false;
     uint64_t sum;
     std::memcpy(&sum, head.data() + head.size() - 8, 8);
-    if (sum != Hash(head.data(), head.size() - 8)) return false;
+    if (sum != FastHash(head.data(), head.size() - 8)) return false;
     Reader r{head.data() + sizeof prefix, head.data() + head.size() - 8};
     const uint8_t* keyBytes = r.Take(key.size());
     if (!keyBytes || std::memcmp(keyBytes, key.data(), key.size()) != 0) return false;
@@ -188,7 +135,7 @@ bool RasterCache::LoadFrom(FILE* f, const std::string& key, Entry& out) {
             0, static_cast<int>(shape.w), static_cast<int>(shape.h), 32, SDL_PIXELFORMAT_ARGB8888));
         if (!s || s->pitch != static_cast<int>(shape.w * 4)) return false;
         size_t bytes = static_cast<size_t>(shape.w) * shape.h * 4;
-        if (std::fread(s->pixels, bytes, 1, f) != 1 || Hash(s->pixels, bytes) != shape.sum)
+        if (std::fread(s->pixels, bytes, 1, f) != 1 || FastHash(s->pixels, bytes) != shape.sum)
             return false;
         entry.surfaces.push_back(std::move(s));
     }
@@ -243,11 +190,11 @@ void RasterCache::Store(const std::string& key, const std::vector<const SDL_Surf
         Put32(bytes, s ? 1 : 0);
         Put32(bytes, s ? static_cast<uint32_t>(s->w) : 0);
         Put32(bytes, s ? static_cast<uint32_t>(s->h) : 0);
-        uint64_t sum = s ? Hash(s->pixels, static_cast<size_t>(s->w) * s->h * 4) : 0;
+        uint64_t sum = s ? FastHash(s->pixels, static_cast<size_t>(s->w) * s->h * 4) : 0;
         const auto* b = reinterpret_cast<const uint8_t*>(&sum);
         bytes.insert(bytes.end(), b, b + 8);
     }
-    uint64_t sum = Hash(bytes.data(), bytes.size());
+    uint64_t sum = FastHash(bytes.data(), bytes.size());
     const auto* b = reinterpret_cast<const uint8_t*>(&sum);
     bytes.insert(bytes.end(), b, b + 8);
 

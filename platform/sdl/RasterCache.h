@@ -24,10 +24,9 @@ class RasterCache {
         std::vector<int32_t> numbers;
     };
 
-    // `dir` empty: no disk cache (every Load misses, Store does nothing).
+    // The cache root (see CacheFolder); empty: no disk cache (every Load misses, Store does
+    // nothing).
     explicit RasterCache(std::string dir);
-    // $XDG_CACHE_HOME/quorvel, else ~/.cache/quorvel; empty when neither is known.
-    static std::string DefaultDir();
 
     bool enabled() const { return !root_.empty(); }
     bool Load(const std::string& key, Entry& out);
@@ -35,11 +34,8 @@ class RasterCache {
     void Store(const std::string& key, const std::vector<const SDL_Surface*>& surfaces,
                const std::vector<int32_t>& numbers = {});
 
-    // A fast 64-bit checksum of bytes (not for security: it tells damage and content apart).
-    static uint64_t Hash(const void* data, size_t size, uint64_t seed = 0);
     // The content hash of a file as 16 hex digits; empty when it cannot be read.
     static std::string FileHash(const std::string& path);
-    static std::string Hex(uint64_t value);
 
   private:
     std::string PathOf(const std::string& key) const;
