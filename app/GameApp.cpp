@@ -184,8 +184,11 @@ int GameApp::RunWindow() {
     using Clock = std::chrono::steady_clock;
     // Ticks at 60 a second at most, paced by the clock: a virtual screen does not hold a present
     // back to its refresh, and a frame with nothing new is not drawn at all, so between ticks
-    // the game sleeps until the next one is due or input arrives.
-    const auto period = std::chrono::microseconds(16667);
+    // the game sleeps until the next one is due or input arrives. Once nothing has changed on
+    // screen for a fifth of a second it ticks at 20 a second until something does (input wakes it
+    // at once; a blinking cursor keeps its time within a tick).
+    const auto busy = std::chrono::microseconds(16667), idle = std::chrono::microseconds(50000);
+    int still = 0;
     auto last = Clock::now();
     auto due = last;
     bool overlay = options_.frameStats;
@@ -230,6 +233,8 @@ int GameApp::RunWindow() {
                 figures = {};
             }
         }
+        still = loop_->drewLastFrame() || !input.empty() ? 0 : still + 1;
+        const auto period = still >= 12 ? idle : busy;
         due += period;
         if (due < worked - period) due = worked;  // fell behind: do not rush to catch up
         auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(due - Clock::now());
