@@ -23,6 +23,7 @@ class HintPanel;
 class HintRewardPanel;
 class AdManager;
 class LevelCompletePanel;
+class DailyGiftPanel;
 class AnalyticsKit;
 
 // What the scene is built from and with, handed in rather than reached through globals.
@@ -51,6 +52,7 @@ struct GameScene {
     HintRewardPanel* hintReward = nullptr;  // the hint stocks that slide in from the right
     AdManager* adManager = nullptr;  // rewarded adverts, banner and entitlement for the screens
     LevelCompletePanel* levelComplete = nullptr;
+    DailyGiftPanel* dailyGift = nullptr;
     // Screens and dialogs a script's "panels" reports when they are shown.
     std::vector<SceneObject*> panels;
 
