@@ -10,6 +10,7 @@
 #include "play/HintPanel.h"
 #include "play/HintRewardPanel.h"
 #include "presentation/SoundManager.h"
+#include "screens/StandInPanel.h"
 
 namespace quorvel {
 
@@ -33,6 +34,15 @@ void WireEconomy(GameScene& scene, SceneFinder& find) {
     // store button opens it, for the hints' fallback too.
     SceneObject* store = find("StorePanel");
     BindClose(find.Get<Button>("StorePanel/Card/closeButton"), store, scene.sound);
+
+    // Every other screen not built yet opens one card that names it.
+    if (SceneObject* standInObject = find("StandInPanel")) {
+        auto& standIn = standInObject->AddComponent<StandInPanel>();
+        standIn.titleText = find.Get<Label>("StandInPanel/Card/Title");
+        BindClose(find.Get<Button>("StandInPanel/Card/closeButton"), standInObject, scene.sound);
+        controller.navigator.SetStandIn(standIn);
+        scene.panels.push_back(standInObject);
+    }
 
     SceneObject* tutorial = find("HintTutorialPanel");
     BindClose(find.Get<Button>("HintTutorialPanel/Card/okayButton"), tutorial, scene.sound);
