@@ -7,6 +7,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${BUILD_DIR:-$here/build-fuzz}"
 seconds="${FUZZ_SECONDS:-60}"
 
+bash "$here/scripts/install-deps.sh"
 # clang and its fuzzer runtime come from Debian.
 need=()
 command -v clang++ >/dev/null 2>&1 || need+=(clang)
