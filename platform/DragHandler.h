@@ -23,6 +23,8 @@ class DragHandler {
     // A pointer went down on or below the handler's object. True keeps the press from the
     // button under it (a tap that only stops a moving list).
     virtual bool OnPointerPress(int /*pointerId*/, Vec2 /*position*/) { return false; }
+    // That press ended without becoming this handler's drag (a tap, or someone else's drag).
+    virtual void OnPointerRelease(int /*pointerId*/) {}
     // Whether to take a press that has moved by `moved` as a drag; a handler that scrolls one
     // way leaves a drag the other way to a handler above it.
     virtual bool WantsDrag(Vec2 /*moved*/) const { return true; }

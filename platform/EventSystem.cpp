@@ -107,12 +107,13 @@ void EventSystem::TrackDrag(int pointerId, PointerState& state, Vec2 p) {
 }
 
 void EventSystem::EndDrag(int pointerId, PointerState& state, Vec2 p) {
-    if (state.drag) {
-        if (DragHandler* h = LiveDrag(state)) {
-            if (p != state.last) h->OnDrag({pointerId, p, p - state.last, state.pressAt});
-            h->OnEndDrag({pointerId, p, {}, state.pressAt});
-        }
+    DragHandler* dragged = LiveDrag(state);
+    if (dragged) {
+        if (p != state.last) dragged->OnDrag({pointerId, p, p - state.last, state.pressAt});
+        dragged->OnEndDrag({pointerId, p, {}, state.pressAt});
     }
+    for (const Handler& h : HandlersAbove(state.pressHit.Get()))
+        if (h.handler != dragged) h.handler->OnPointerRelease(pointerId);
     state.down = false;
     state.dragDecided = false;
     state.drag = nullptr;

@@ -11,7 +11,7 @@ ListView& ListView::Create(SceneObject& parent, std::string name, Vec2 size, boo
     list.content = view.child(0);
     list.horizontal = sideways;
     list.vertical = !sideways;
-    list.ApplyScroll({0, 0});
+    list.PlaceContentAtStart();
     return list;
 }
 

@@ -78,8 +78,16 @@ ScrollView& ScrollView::Create(SceneObject& parent, std::string name, Vec2 size)
     SceneObject& view = BuildViewport(parent, std::move(name), size);
     ScrollView& scroll = view.AddComponent<ScrollView>();
     scroll.content = view.child(0);
-    scroll.ApplyScroll({0, 0});
+    scroll.PlaceContentAtStart();
     return scroll;
+}
+
+void ScrollView::PlaceContentAtStart() {
+    SceneObject* c = content.Get();
+    if (!c) return;
+    Vec2 start = ContentStart();
+    c->transform.localPosition.x = start.x;
+    c->transform.localPosition.y = start.y;
 }
 
 Vec2 ScrollView::ContentSize() const {
@@ -124,9 +132,12 @@ void ScrollView::ApplyScroll(Vec2 position) {
     if (at != before) OnScrollChanged();
 }
 
+// Only the axes the view scrolls: the other stays wherever the content was put.
 Vec2 ScrollView::Clamp(Vec2 position) const {
     Vec2 max = maxScroll();
-    return {std::clamp(position.x, 0.0f, max.x), std::clamp(position.y, 0.0f, max.y)};
+    if (horizontal) position.x = std::clamp(position.x, 0.0f, max.x);
+    if (vertical) position.y = std::clamp(position.y, 0.0f, max.y);
+    return position;
 }
 
 Vec2 ScrollView::Stretched(Vec2 raw) const {
@@ -168,16 +179,21 @@ void ScrollView::StopMovement() {
 }
 
 bool ScrollView::moving() const {
-    if (dragging_ || animating_ || velocity_ != Vec2{}) return true;
+    if (dragging_ || heldBy_ >= 0 || animating_ || velocity_ != Vec2{}) return true;
     Vec2 s = scroll();
     return s != Clamp(s);
 }
 
-bool ScrollView::OnPointerPress(int, Vec2) {
+bool ScrollView::OnPointerPress(int pointerId, Vec2) {
     Vec2 v = velocity_;
     bool fast = animating_ || v.x * v.x + v.y * v.y > catchSpeed * catchSpeed;
     StopMovement();
+    if (heldBy_ < 0) heldBy_ = pointerId;
     return fast;
+}
+
+void ScrollView::OnPointerRelease(int pointerId) {
+    if (heldBy_ == pointerId) heldBy_ = -1;
 }
 
 bool ScrollView::WantsDrag(Vec2 moved) const {
@@ -193,6 +209,7 @@ void ScrollView::OnBeginDrag(const PointerDrag& drag) {
     StopMovement();
     dragging_ = true;
     dragPointer_ = drag.pointerId;
+    heldBy_ = -1;
     // From here on the content follows the finger; a stretched end is picked up where it is.
     dragStartLocal_ = transform().WorldToLocal(drag.position);
     dragStartScroll_ = Unstretched(scroll());
@@ -264,6 +281,7 @@ bool ScrollView::OnScroll(Vec2 notches, Vec2) {
 void ScrollView::OnDisable() {
     dragging_ = false;
     dragPointer_ = -1;
+    heldBy_ = -1;
     samples_.clear();
     StopMovement();
 }
@@ -275,9 +293,11 @@ void ScrollView::Update() {
         CurrentSample();  // a frame without movement slows the fling
         return;
     }
+    if (heldBy_ >= 0) return;
     if (animating_) {
         animTime_ += dt;
-        float t = std::min(1.0f, animTime_ / animSeconds_);
+        // Sixty steps of a sixtieth add up to a hair under one second in floats.
+        float t = animTime_ >= animSeconds_ - 1e-4f ? 1.0f : animTime_ / animSeconds_;
         ApplyScroll(animFrom_ + (animTo_ - animFrom_) * EaseInOut(t));
         if (t >= 1) animating_ = false;
         return;

@@ -45,10 +45,11 @@ class ScrollView : public Behaviour, public DragHandler {
     Vec2 velocity() const { return velocity_; }
     bool dragging() const { return dragging_; }
     bool animating() const { return animating_; }
-    // Dragged, coasting, springing back or gliding.
+    // Dragged, held, coasting, springing back or gliding.
     bool moving() const;
 
     bool OnPointerPress(int pointerId, Vec2 position) override;
+    void OnPointerRelease(int pointerId) override;
     bool WantsDrag(Vec2 moved) const override;
     void OnBeginDrag(const PointerDrag& drag) override;
     void OnDrag(const PointerDrag& drag) override;
@@ -65,6 +66,8 @@ class ScrollView : public Behaviour, public DragHandler {
     virtual void OnScrollChanged() {}
     // Places the content for a scroll position, without clamping or stopping anything.
     void ApplyScroll(Vec2 position);
+    // Puts the content's top-left corner on the view's, on both axes.
+    void PlaceContentAtStart();
 
   private:
     struct Sample {
@@ -82,6 +85,7 @@ class ScrollView : public Behaviour, public DragHandler {
 
     bool dragging_ = false;
     int dragPointer_ = -1;
+    int heldBy_ = -1;  // a finger resting on the view holds it where it is
     Vec2 dragStartLocal_, dragStartScroll_;
     std::vector<Sample> samples_;
     Vec2 velocity_;

@@ -485,7 +485,7 @@ SDL_Rect SceneRenderer::PlainRect(const Placement& at, int dx, int dy) {
 }
 
 void SceneRenderer::FillRect(const SDL_Rect& rect, SDL_Color color) {
-    if (color.a == 0 || rect.w <= 0 || rect.h <= 0) return;
+    if (color.a == 0 || rect.w <= 0 || rect.h <= 0 || !SDL_HasIntersection(&rect, &clip_)) return;
     SDL_SetRenderDrawBlendMode(renderer_,
                                color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
