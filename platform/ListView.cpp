@@ -89,8 +89,11 @@ size_t ListView::viewCount() const {
 
 void ListView::Update() {
     ScrollView::Update();
-    // A view resized by a layout pass shows a different run of items.
-    if (transform().size != laidOutSize_) Layout();
+    // A view resized by a layout pass keeps its place and shows a different run of items.
+    if (transform().size != laidOutSize_) {
+        ApplyScroll(laidOutScroll_);
+        Layout();
+    }
 }
 
 void ListView::SizeContent() {
@@ -142,6 +145,7 @@ void ListView::LayoutOnce() {
     if (!c) return;
     laidOutSize_ = transform().size;
     SizeContent();
+    laidOutScroll_ = scroll();
 
     // The run of items that overlaps the viewport, a stretched end included.
     int first = 0, last = -1;

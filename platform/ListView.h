@@ -81,6 +81,7 @@ class ListView : public ScrollView {
     bool laying_ = false;
     bool layoutAgain_ = false;
     Vec2 laidOutSize_{-1, -1};
+    Vec2 laidOutScroll_;
     std::vector<Shown> shown_;  // by index
     std::vector<ObjectRef> spare_;
     std::vector<ObjectRef> made_;
