@@ -267,7 +267,8 @@ void LevelPackPanel::SetLevelPack(LevelPack& pack, int index, bool hasBonusLevel
     levelPackTitleText->text = pack.levelPackName;
     levelPackTitleText->color = light;
     checkmarkImage->color = Constants::BACKGROUND_WHITE;
-    backgroundPanelImage->color = dark;
+    // A deeper shade of the pack's colour under its light title.
+    backgroundPanelImage->color = {dark.r * 0.6f, dark.g * 0.6f, dark.b * 0.6f, 1};
     backgroundNatureImage->color = light;
     if (auto* soon = moreLevelsComingSoonPanel->GetComponent<Image>()) soon->color = light;
     moreLevelsComingSoonText->color = dark;
