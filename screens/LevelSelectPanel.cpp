@@ -51,6 +51,7 @@ void LevelSelectPanel::BindCard(LevelPackPanel& card) {
     };
     card.onBought = [this](int coins, const std::string& id) {
         if (analytics) analytics->SpendCoins(coins, "level_pack_unlock", "level_pack_" + id);
+        RefreshPlayButton();
     };
 }
 
