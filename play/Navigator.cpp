@@ -104,7 +104,8 @@ void Navigator::GoHome() {
     controller_.ChangeGameState(GameState::MainMenu);
 }
 
-void Navigator::GoToLevelSelect() {
+void Navigator::GoToLevelSelect(std::optional<LevelSetName> set) {
+    if (set) controller_.SetCurLevelSet(*set);
     controller_.ChangeGameState(GameState::LevelSelect);
 }
 

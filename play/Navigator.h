@@ -67,7 +67,8 @@ class Navigator {
     // What screens ask for.
     void PlayLevel(const LevelChoice& choice);
     void GoHome();
-    void GoToLevelSelect();
+    // The level select of set, or of the current set.
+    void GoToLevelSelect(std::optional<LevelSetName> set = std::nullopt);
     // Who asked: a screen the player asked for shows its stand-in card until it is built; a
     // popup the game puts up by itself (an offer at a level load) is only recorded, so play is
     // not interrupted by a card with nothing on it.

@@ -473,7 +473,7 @@ namespace {
 TEST_F(ScriptRun, MainMenuPlayGoesOnWithTheNextLevel) {
     fs::create_directories(dataDir);
     quorvel::KeyValueStore::Open((dataDir / "store.db").string(), 0)->SetInt("level", 12);
-    RunResult r = Run("wait 1\nstate\ntap playButton\nwait 1.5\nstate\n");
+    RunResult r = Run("wait 1\nstate\ntap wordPuzzlesPlayButton\nwait 1.5\nstate\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     json menu = json::parse(r.lines.at(0));
     EXPECT_EQ(menu["gameState"], "MainMenu");
