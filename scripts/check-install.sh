@@ -27,7 +27,8 @@ level = json.load(sys.stdin)["sets"]["WordPuzzles"]["packs"][0]["levels"][0]
 print("".join(c for line in level["answer"] for c in line if "A" <= c <= "Z"))
 ')" || fail "$bin cannot list its levels: $(cat "$tmp/err")"
     [ -n "$letters" ] || fail "$bin lists no first level"
-    printf 'wait 1\ntype %s\nwait 0.5\nstate\nstore\n' "$letters" | "${run[@]}" >"$tmp/out" 2>"$tmp/err" ||
+    # Played as the suite's first-level test plays it (tests/app/ScriptRunTest.cpp).
+    printf 'wait 1\ntap TutorialPanel/Card/okayButton\ntype %s\nwait 0.5\nstate\nstore\n' "$letters" | "${run[@]}" >"$tmp/out" 2>"$tmp/err" ||
         fail "$bin did not play level 1: $(cat "$tmp/err")"
     grep -q '"gameState":"LevelComplete"' "$tmp/out" || fail "level 1 not complete: $(head -c 400 "$tmp/out")"
     grep -q '"level":2[,}]' "$tmp/out" || fail "level 1 not stored: $(tail -n1 "$tmp/out")"
