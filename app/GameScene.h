@@ -25,6 +25,9 @@ class AdManager;
 class LevelCompletePanel;
 class DailyGiftPanel;
 class TabBarPanel;
+class EnvironmentController;
+class BackgroundPanel;
+class BackgroundsStorePanel;
 class AnalyticsKit;
 
 // What the scene is built from and with, handed in rather than reached through globals.
@@ -55,6 +58,9 @@ struct GameScene {
     LevelCompletePanel* levelComplete = nullptr;
     DailyGiftPanel* dailyGift = nullptr;
     TabBarPanel* tabBar = nullptr;
+    EnvironmentController* environment = nullptr;
+    BackgroundPanel* background = nullptr;
+    BackgroundsStorePanel* backgroundsStore = nullptr;
     // Screens and dialogs a script's "panels" reports when they are shown.
     std::vector<SceneObject*> panels;
 

@@ -10,6 +10,7 @@
 #include "play/HintRewardPanel.h"
 #include "presentation/SoundManager.h"
 #include "screens/DailyGiftPanel.h"
+#include "screens/EnvironmentController.h"
 #include "screens/LevelCompletePanel.h"
 
 namespace quorvel {
@@ -103,7 +104,8 @@ void WireLevelComplete(GameScene& scene, SceneFinder& find) {
     p.hintRewardPanel = scene.hintReward;
     p.adManager = scene.adManager;
     p.bannerAdManager = scene.adManager;
-    p.backgroundsStorePanel = find.NotBuiltYet("BackgroundsStorePanel");
+    p.backgroundsStorePanel = find("BackgroundsStorePanel");
+    if (scene.environment) p.giftConfettiObject = scene.environment->giftConfettiObject;
 
     const std::string root = "LevelCompletePanel/";
     const std::string rewards = root + "levelCompleteRewards/";
@@ -183,6 +185,7 @@ void WireDailyGift(GameScene& scene, SceneFinder& find) {
     g.rewardTotalText = find.Get<Label>(p + "rewardTotalText");
     g.tapToContinueText = find.Get<Label>(p + "tapToContinueText");
     g.claimAdRewardButton = find.Get<Button>(p + "claimAdRewardButton");
+    if (scene.environment) g.giftConfettiObject = scene.environment->giftConfettiObject;
     scene.controller->dailyGiftPanel = &g;
     scene.dailyGift = &g;
     scene.panels.push_back(object);

@@ -12,7 +12,11 @@
 #include "platform/ListView.h"
 #include "play/GameController.h"
 #include "play/HeaderPanel.h"
+#include "screens/BackgroundPanel.h"
+#include "screens/BackgroundsStorePanel.h"
 #include "screens/BonusLevelPopupPanel.h"
+#include "screens/DailyGiftPanel.h"
+#include "screens/EnvironmentController.h"
 #include "screens/LevelSelectPanel.h"
 #include "screens/MainMenuPanel.h"
 #include "screens/TabBarPanel.h"
@@ -97,6 +101,54 @@ void WireLevelSelect(GameScene& scene, SceneFinder& find) {
     scene.levelSelect = &select;
 }
 
+void WireEnvironment(GameScene& scene, SceneFinder& find) {
+    GameController& controller = *scene.controller;
+    SceneObject* effects = find("Effects");
+    SceneObject* snow = find("Snow");
+    if (effects && snow) {
+        auto& environment = effects->AddComponent<EnvironmentController>();
+        environment.BuildEffects(*effects, *snow);
+        environment.loadingScreen = find("LoadingScreenPanel");
+        controller.environmentController = &environment;
+        if (scene.levelSelect) {
+            scene.levelSelect->levelPackConfettiObjects[0] = environment.levelPackConfettiObject1;
+            scene.levelSelect->levelPackConfettiObjects[1] = environment.levelPackConfettiObject2;
+            scene.levelSelect->levelPackConfettiObjects[2] = environment.levelPackConfettiObject3;
+        }
+        scene.environment = &environment;
+    }
+
+    SceneObject* backgroundObject = find("Background");
+    if (!backgroundObject) return;
+    auto& background = backgroundObject->AddComponent<BackgroundPanel>();
+    background.image = backgroundObject->GetComponent<Image>();
+    if (background.image) background.plainColor = background.image->color;
+    for (int i = 0; i < 12; ++i)
+        background.levelBackgroundSprites.push_back("sprites/backgrounds/background_" +
+                                                    std::to_string(i) + ".svg");
+    background.puzzleBackgroundPanel = find("PuzzlePanel/puzzleBackgroundPanel");
+    background.levelCompleteBackgroundPanel =
+        find.Get<Image>("LevelCompletePanel/levelCompleteBackgroundPanel");
+    scene.background = &background;
+
+    SceneObject* storeObject = find("BackgroundsStorePanel");
+    if (!storeObject) return;
+    auto& store = storeObject->AddComponent<BackgroundsStorePanel>();
+    store.gameController = &controller;
+    store.navigator = &controller.navigator;
+    store.soundManager = scene.sound;
+    store.analytics = controller.economyAnalytics;
+    store.backgroundPanel = &background;
+    store.coinTotalText = find.Get<Label>("BackgroundsStorePanel/CoinBadge/coinTotalText");
+    store.closeButton = find.Get<Button>("BackgroundsStorePanel/closeButton");
+    if (SceneObject* area = find("BackgroundsStorePanel/EntryList"))
+        store.list =
+            &ListView::Create(*area, "list", {area->transform.size.x, area->transform.size.y});
+    controller.navigator.AttachPopup(ScreenId::Backgrounds, *storeObject);
+    scene.backgroundsStore = &store;
+    scene.panels.push_back(storeObject);
+}
+
 void WireTabBar(GameScene& scene, SceneFinder& find) {
     SceneObject* barObject = find("TabBar");
     if (!barObject) return;
@@ -127,6 +179,7 @@ void WireTabBar(GameScene& scene, SceneFinder& find) {
 void WireMenus(GameScene& scene, SceneFinder& find) {
     WireMainMenu(scene, find);
     WireLevelSelect(scene, find);
+    WireEnvironment(scene, find);
     WireTabBar(scene, find);
 }
 

@@ -97,6 +97,9 @@ void ParticleEffect::Step(float dt) {
     float left = dt;
     while (emitting_ && left > 0) {
         float to = std::min(from + left, cycle);
+        // A sliver of time below the float's resolution at this point of a long cycle: no
+        // progress can be made, and looping on it would never end.
+        if (to <= from && from < cycle) break;
         for (const Burst& b : bursts)
             if (b.time >= from && b.time < to) Emit(b.count);
         emitCarry_ += rate * (to - from);
