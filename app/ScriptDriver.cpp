@@ -8,6 +8,7 @@
 #include "app/GameApp.h"
 #include "core/LevelData.h"
 #include "core/LevelPackStyle.h"
+#include "platform/EventSystem.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "play/GameController.h"
@@ -37,15 +38,8 @@ const char* LevelTypeName(LevelType t) {
     return "";
 }
 
-Vec2 CentreOf(const SceneObject& o) {
-    const Transform& t = o.transform;
-    return t.LocalToWorld({(0.5f - t.pivot.x) * t.size.x, (0.5f - t.pivot.y) * t.size.y});
-}
-
 bool OnCanvas(const SceneObject& o) {
-    Vec2 c = CentreOf(o);
-    return c.x >= 0 && c.x <= CanvasView::kCanvasWidth && c.y >= 0 &&
-           c.y <= CanvasView::kCanvasHeight;
+    return CanvasView{}.Contains(o.transform.Centre());
 }
 
 // The last active object of that name in draw order (the topmost), preferring one whose centre
@@ -130,7 +124,7 @@ SceneObject* ScriptDriver::FindVisible(const std::string& nameOrPath) const {
 }
 
 bool ScriptDriver::Tap(SceneObject& target) {
-    Vec2 p = CentreOf(target);
+    Vec2 p = EventSystem::TapPoint(target.transform);
     InputEvent down;
     down.kind = InputEvent::Kind::PointerDown;
     down.pointerId = 1;

@@ -11,6 +11,7 @@
 
 #include "app/GameApp.h"
 #include "platform/Button.h"
+#include "platform/EventSystem.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
@@ -104,8 +105,7 @@ class HudGame : public ::testing::Test {
         down.kind = InputEvent::Kind::PointerDown;
         down.pointerId = 1;
         down.inCanvasUnits = true;
-        down.position =
-            t.LocalToWorld({(0.5f - t.pivot.x) * t.size.x, (0.5f - t.pivot.y) * t.size.y});
+        down.position = EventSystem::TapPoint(t);
         InputEvent up = down;
         up.kind = InputEvent::Kind::PointerUp;
         Frame({down});
