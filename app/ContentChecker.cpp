@@ -15,6 +15,7 @@
 #include "core/ContentLoader.h"
 #include "core/LevelSet.h"
 #include "core/RewardRules.h"
+#include "platform/Utf8.h"
 #include "platform/sdl/SdlSetup.h"
 #include "platform/sdl/TextRasterizer.h"
 #include "platform/sdl/TextRuns.h"
@@ -39,19 +40,6 @@ std::string Hex(char32_t cp) {
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(cp));
     return buffer;
-}
-
-std::u32string CodePoints(const std::string& s) {
-    std::u32string out;
-    for (size_t i = 0; i < s.size();) {
-        auto b = static_cast<unsigned char>(s[i]);
-        int extra = b < 0x80 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
-        char32_t cp = extra == 0 ? b : b & (0x3F >> extra);
-        for (int k = 1; k <= extra && i + k < s.size(); ++k) cp = (cp << 6) | (s[i + k] & 0x3F);
-        i += extra + 1;
-        out += cp;
-    }
-    return out;
 }
 
 // Joiners, variation selectors and the keycap mark shape a neighbour and have no picture of
@@ -289,7 +277,7 @@ class Check {
                 Emoji(f, entry, run.text);
                 continue;
             }
-            for (char32_t cp : CodePoints(run.text)) {
+            for (char32_t cp : Utf8::CodePoints(run.text)) {
                 if (cp == '\n' || cp == ' ' || IsCombining(cp) || faceHas(cp)) continue;
                 Fault(f, entry,
                       "the " + part.face + " face has no letter " + Hex(cp) + " in " +
@@ -307,7 +295,7 @@ class Check {
                       paths_.emojiFont);
             return;
         }
-        for (char32_t cp : CodePoints(cluster)) {
+        for (char32_t cp : Utf8::CodePoints(cluster)) {
             if (cp < 0x80 || IsCombining(cp)) continue;  // keycap digits and joiners
             if (!TTF_GlyphIsProvided32(font, cp)) {
                 Fault(f, entry,

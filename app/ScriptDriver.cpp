@@ -74,13 +74,6 @@ json LevelJson(const SceneObject* levelObject) {
     return j;
 }
 
-const char* StyleName(LevelPackStyle style) {
-    static const char* names[] = {"Red",       "Orange", "Yellow", "Green",
-                                  "LightBlue", "Blue",   "Purple", "Pink"};
-    int i = static_cast<int>(style);
-    return i >= 0 && i < 8 ? names[i] : "";
-}
-
 }  // namespace
 
 ScriptDriver::ScriptDriver(GameApp& app, std::ostream* out)
@@ -256,7 +249,7 @@ json ScriptDriver::CatalogueJson() const {
             json p;
             p["id"] = pack.levelPackId;
             p["name"] = pack.levelPackName;
-            p["style"] = StyleName(pack.levelPackStyle);
+            p["style"] = std::string(LevelPackStyleName(pack.levelPackStyle));
             p["coinPrice"] = pack.levelPackCoinUnlockAmount;
             p["trophyPrice"] = pack.levelPackTrophyUnlockAmount;
             json levels = json::array();

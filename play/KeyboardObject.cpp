@@ -1,11 +1,11 @@
 #include "play/KeyboardObject.h"
 
 #include "core/Constants.h"
-#include "core/Utf8.h"
 #include "platform/Button.h"
 #include "platform/Image.h"
 #include "platform/Label.h"
 #include "platform/Log.h"
+#include "platform/Utf8.h"
 #include "play/InputPanel.h"
 #include "presentation/AppHaptics.h"
 #include "presentation/Helpers.h"
