@@ -11,6 +11,7 @@ namespace quorvel {
 void SoundManager::Start() {
     successAudioSource = MakePlayer(successSound);
     failureAudioSource = MakePlayer(failureSound);
+    wrongAnswerAudioSource = MakePlayer(wrongAnswerSound);
     buttonPressAudioSource = MakePlayer(buttonPressSound);
     keyPressAudioSource = MakePlayer(keyPressSound);
     collectCoinsAudioSource = MakePlayer(collectCoinsSound);
@@ -33,6 +34,9 @@ void SoundManager::PlaySuccessSound() {
 }
 void SoundManager::PlayFailureSound() {
     PlayIfSoundOn(failureAudioSource);
+}
+void SoundManager::PlayWrongAnswerSound() {
+    PlayIfSoundOn(wrongAnswerAudioSource);
 }
 void SoundManager::PlayButtonPressSound() {
     PlayIfSoundOn(buttonPressAudioSource);

@@ -8,12 +8,13 @@ namespace quorvel {
 
 class AudioPlayer;
 
-// The five interface sounds, each played only while the player's sound setting is on.
+// The interface sounds, each played only while the player's sound setting is on.
 class SoundManager : public Behaviour {
   public:
     // Clip paths under assets/ (scene data; these are the shipped sounds).
     std::string successSound = "sounds/success.wav";
     std::string failureSound = "sounds/failure.wav";
+    std::string wrongAnswerSound = "sounds/wrong.wav";
     std::string buttonPressSound = "sounds/button.wav";
     std::string keyPressSound = "sounds/key.wav";
     std::string collectCoinsSound = "sounds/coins.wav";
@@ -23,6 +24,7 @@ class SoundManager : public Behaviour {
     // One player per clip, so different sounds overlap; made at start on this object.
     AudioPlayer* successAudioSource = nullptr;
     AudioPlayer* failureAudioSource = nullptr;
+    AudioPlayer* wrongAnswerAudioSource = nullptr;
     AudioPlayer* buttonPressAudioSource = nullptr;
     AudioPlayer* keyPressAudioSource = nullptr;
     AudioPlayer* collectCoinsAudioSource = nullptr;
@@ -31,6 +33,8 @@ class SoundManager : public Behaviour {
 
     void PlaySuccessSound();
     void PlayFailureSound();
+    // A full answer that is wrong: softer than the failure sound, as it may come often.
+    void PlayWrongAnswerSound();
     void PlayButtonPressSound();
     void PlayKeyPressSound();
     void PlayCollectCoinsSound();
