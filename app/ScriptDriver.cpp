@@ -117,17 +117,19 @@ SceneObject* ScriptDriver::FindVisible(const std::string& nameOrPath) const {
     return FindTopmost(root, nameOrPath);
 }
 
+InputEvent ScriptDriver::Finger(InputEvent::Kind kind, Vec2 at) const {
+    InputEvent e;
+    e.kind = kind;
+    e.pointerId = 1;
+    e.position = at;
+    e.inCanvasUnits = true;
+    return e;
+}
+
 bool ScriptDriver::Tap(SceneObject& target) {
     Vec2 p = EventSystem::TapPoint(target.transform);
-    InputEvent down;
-    down.kind = InputEvent::Kind::PointerDown;
-    down.pointerId = 1;
-    down.position = p;
-    down.inCanvasUnits = true;
-    InputEvent up = down;
-    up.kind = InputEvent::Kind::PointerUp;
-    app_.Frame({down});
-    app_.Frame({up});
+    app_.Frame({Finger(InputEvent::Kind::PointerDown, p)});
+    app_.Frame({Finger(InputEvent::Kind::PointerUp, p)});
     return true;
 }
 
@@ -150,6 +152,25 @@ bool ScriptDriver::Execute(const std::string& line, bool& quit, std::string& err
             }
             return Tap(*target);
         }
+        case Kind::Press: {
+            SceneObject* target = FindVisible(arg);
+            if (!target) {
+                error = "no visible object named '" + arg + "'";
+                return false;
+            }
+            held_ = EventSystem::TapPoint(target->transform);
+            holding_ = true;
+            app_.Frame({Finger(InputEvent::Kind::PointerDown, held_)});
+            return true;
+        }
+        case Kind::Release:
+            if (!holding_) {
+                error = "release needs a press before it";
+                return false;
+            }
+            holding_ = false;
+            app_.Frame({Finger(InputEvent::Kind::PointerUp, held_)});
+            return true;
         case Kind::Type: {
             KeyboardObject* keyboard = app_.scene().keyboard;
             for (char c : arg) {

@@ -26,6 +26,8 @@ bool ScriptLine::Parse(std::string_view line, ScriptCommand& out, std::string& e
     static constexpr Word kWords[] = {
         {"wait", Kind::Wait, "a number of seconds"},
         {"tap", Kind::Tap, "an object name"},
+        {"press", Kind::Press, "an object name"},
+        {"release", Kind::Release, nullptr},
         {"type", Kind::Type, "letters"},
         {"key", Kind::Key, "a key name"},
         {"screenshot", Kind::Screenshot, "a file name"},
