@@ -117,6 +117,10 @@ SceneObject* ScriptDriver::FindVisible(const std::string& nameOrPath) const {
     return FindTopmost(root, nameOrPath);
 }
 
+CanvasView ScriptDriver::View() const {
+    return app_.display() ? app_.display()->view() : CanvasView{};
+}
+
 InputEvent ScriptDriver::Finger(InputEvent::Kind kind, Vec2 at) const {
     InputEvent e;
     e.kind = kind;
@@ -127,7 +131,7 @@ InputEvent ScriptDriver::Finger(InputEvent::Kind kind, Vec2 at) const {
 }
 
 bool ScriptDriver::Tap(SceneObject& target) {
-    Vec2 p = EventSystem::TapPoint(target.transform);
+    Vec2 p = EventSystem::TapPoint(target.transform, View());
     app_.Frame({Finger(InputEvent::Kind::PointerDown, p)});
     app_.Frame({Finger(InputEvent::Kind::PointerUp, p)});
     return true;
@@ -158,7 +162,7 @@ bool ScriptDriver::Execute(const std::string& line, bool& quit, std::string& err
                 error = "no visible object named '" + arg + "'";
                 return false;
             }
-            held_ = EventSystem::TapPoint(target->transform);
+            held_ = EventSystem::TapPoint(target->transform, View());
             holding_ = true;
             app_.Frame({Finger(InputEvent::Kind::PointerDown, held_)});
             return true;

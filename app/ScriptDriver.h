@@ -35,6 +35,7 @@ class ScriptDriver {
   private:
     bool Tap(SceneObject& target);
     InputEvent Finger(InputEvent::Kind kind, Vec2 at) const;
+    CanvasView View() const;
     Vec2 held_{};  // where `press` put the finger down
     bool holding_ = false;
     GameApp& app_;
