@@ -18,12 +18,6 @@ namespace {
 // Full-screen adverts over the whole game: what lies beneath takes no key and no tap.
 class CoverInputTest : public HudGame {
   protected:
-    void Key(const std::string& key) {
-        InputEvent e;
-        e.kind = InputEvent::Kind::Key;
-        e.key = key;
-        Frame({e});
-    }
     void TypeAnswer() {
         for (const std::string& letter : input().correctLetters) Key(letter);
     }

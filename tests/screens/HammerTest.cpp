@@ -35,12 +35,6 @@ class HammerTest : public HudGame, public testing::WithParamInterface<unsigned> 
                 out.push_back(b);
         return out;
     }
-    void Key(const std::string& key) {
-        InputEvent e;
-        e.kind = InputEvent::Kind::Key;
-        e.key = key;
-        Frame({e});
-    }
     void TypeAnswer() {
         InputPanel* input = app->scene().inputPanel;
         if (!input) return;

@@ -112,6 +112,13 @@ class HudGame : public ::testing::Test {
         Frame({up});
     }
     void Tap(const Component& c) { Tap(c.object()); }
+    // A key of the physical keyboard, as the window delivers it.
+    void Key(const std::string& key) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::Key;
+        e.key = key;
+        Frame({e});
+    }
     // Solves the level being played and waits until the level complete screen is up.
     void SolveAndShowPanel(float secondsOnTheClock = 5) {
         c().levelTimeElapsed = secondsOnTheClock;
