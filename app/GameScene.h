@@ -24,6 +24,7 @@ class HintRewardPanel;
 class AdManager;
 class LevelCompletePanel;
 class DailyGiftPanel;
+class TabBarPanel;
 class AnalyticsKit;
 
 // What the scene is built from and with, handed in rather than reached through globals.
@@ -53,6 +54,7 @@ struct GameScene {
     AdManager* adManager = nullptr;  // rewarded adverts, banner and entitlement for the screens
     LevelCompletePanel* levelComplete = nullptr;
     DailyGiftPanel* dailyGift = nullptr;
+    TabBarPanel* tabBar = nullptr;
     // Screens and dialogs a script's "panels" reports when they are shown.
     std::vector<SceneObject*> panels;
 

@@ -7,6 +7,8 @@
 #include "play/KeyboardObject.h"
 #include "presentation/ButtonBehaviour.h"
 #include "presentation/SceneRoot.h"
+#include "presentation/TutorialDismissOnClick.h"
+#include "screens/LevelPackPanel.h"
 #include "tests/screens/HudGame.h"
 
 namespace quorvel {
@@ -14,8 +16,9 @@ namespace {
 
 using PressedLookTest = HudGame;
 
-// Every button of the screens' layouts sinks while a finger holds it; the keyboard's keys have
-// their own pressed look (the lifted preview) and stay as they are.
+// Every button of the screens sinks while a finger holds it, from the layouts or built in code
+// (the level select's pack circles); the keyboard's keys have their own pressed look (the
+// lifted preview) and stay as they are.
 TEST_F(PressedLookTest, EveryLayoutButtonHasThePressedLookAndTheKeysKeepTheirOwn) {
     Start({{"level", 2}});
     const KeyboardObject& keyboard = *app->scene().keyboard;
@@ -25,6 +28,8 @@ TEST_F(PressedLookTest, EveryLayoutButtonHasThePressedLookAndTheKeysKeepTheirOwn
         for (const SceneObject* o = &b->object(); o; o = o->parent())
             key = key || o == &keyboard.object();
         auto* look = b->object().GetComponent<ButtonBehaviour>();
+        // A tutorial overlay dismissed by a tap anywhere is no button to look pressed.
+        if (b->object().GetComponent<TutorialDismissOnClick>()) continue;
         if (key) {
             EXPECT_EQ(look, nullptr) << b->object().name;
             continue;
@@ -53,6 +58,27 @@ TEST_F(PressedLookTest, EveryLayoutButtonHasThePressedLookAndTheKeysKeepTheirOwn
     Frame({up});
     EXPECT_EQ(icon->transform.localPosition.y, rest);
     EXPECT_NE(c().gameState, GameState::Game) << "home took the tap";
+}
+
+// The level select's list reuses its pack views as it scrolls: a view shown afresh while a finger
+// still holds one of its circles puts the circle's content where it belongs, and the lifted
+// finger does not move it again.
+TEST_F(PressedLookTest, APackCircleReboundWhileHeldKeepsItsContentInPlace) {
+    Start({{"level", 2}});
+    LevelPackPanel* pack = SceneRoot::Get()->GetComponentInChildren<LevelPackPanel>(true);
+    ASSERT_NE(pack, nullptr);
+    LevelPackCircle& circle = pack->levelPackCircles[0];
+    auto* look = circle.root->GetComponent<ButtonBehaviour>();
+    ASSERT_NE(look, nullptr);
+    auto textY = [&] { return circle.levelText->transform().localPosition.y; };
+    circle.SetupUI(Color::Black(), 5, false, false, false, c());
+    const float shown = textY();
+    look->OnPressDown();
+    EXPECT_EQ(textY(), shown - ButtonBehaviour::kDefaultOffset);
+    circle.SetupUI(Color::Black(), 5, false, false, false, c());
+    EXPECT_EQ(textY(), shown);
+    look->OnPressUp();
+    EXPECT_EQ(textY(), shown) << "lifted twice";
 }
 
 }  // namespace
