@@ -21,6 +21,7 @@
 #include "platform/sdl/TextRasterizer.h"
 #include "platform/sdl/TextRuns.h"
 #include "platform/sdl/VectorRasterizer.h"
+#include "presentation/SoundManager.h"
 
 namespace quorvel {
 
@@ -31,7 +32,6 @@ namespace {
 
 // The colour emoji font is a bitmap font with a single strike.
 constexpr int kEmojiStrike = 109;
-constexpr const char* kSounds[] = {"success", "failure", "button", "key", "coins"};
 
 std::string Quote(const std::string& s) {
     return "\"" + s + "\"";
@@ -549,8 +549,9 @@ class Check {
     }
 
     void Sounds() {
-        for (const char* name : kSounds) {
-            fs::path file = fs::path(paths_.assetsDir) / "sounds" / (std::string(name) + ".wav");
+        // The clips the game plays, as its sound manager names them.
+        for (const std::string& clip : SoundManager().clips()) {
+            fs::path file = fs::path(paths_.assetsDir) / clip;
             bool ok = false;
             std::string bytes = Read(file, ok);
             if (!ok)

@@ -17,6 +17,11 @@ void SoundManager::Start() {
     collectCoinsAudioSource = MakePlayer(collectCoinsSound);
 }
 
+std::vector<std::string> SoundManager::clips() const {
+    return {successSound,     failureSound,  wrongAnswerSound,
+            buttonPressSound, keyPressSound, collectCoinsSound};
+}
+
 AudioPlayer* SoundManager::MakePlayer(const std::string& clip) {
     AudioPlayer& player = object().AddComponent<AudioPlayer>();
     player.clip = clip;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/Behaviour.h"
 
@@ -30,6 +31,8 @@ class SoundManager : public Behaviour {
     AudioPlayer* collectCoinsAudioSource = nullptr;
 
     void Start() override;
+    // The clip paths, in the order the players are made.
+    std::vector<std::string> clips() const;
 
     void PlaySuccessSound();
     void PlayFailureSound();

@@ -93,6 +93,7 @@ TEST_F(SoundManagerTest, StartGivesEachClipItsOwnPlayerOnTheManagersObject) {
                                                "sounds/wrong.wav", "sounds/button.wav",
                                                "sounds/key.wav", "sounds/coins.wav"}));
     EXPECT_EQ(sounds->keyPressAudioSource->clip, "sounds/key.wav");
+    EXPECT_EQ(clips, sounds->clips()) << "what the content check looks for";
 }
 
 TEST_F(SoundManagerTest, EachSoundPlaysItsClipOnlyWhileSoundIsOn) {
