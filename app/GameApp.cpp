@@ -147,19 +147,10 @@ bool GameApp::Setup(const Options& options, std::string& error) {
     KeyboardObject* keyboard = scene_->keyboard;
     EventSystem& events = loop_->eventSystem();
     events.onKey = [keyboard, &events](const std::string& key) {
-        if (!keyboard) return;
         // A physical key counts only where a finger could press its on-screen key: not under an
-        // advert, a dialog or the level complete screen.
-        std::string name = key == "Backspace" ? "Delete" : key;
-        if (name.size() == 1)
-            name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
-        Button* onScreen = keyboard->FindKey(name);
-        if (!onScreen) return;
-        const Transform& t = onScreen->object().transform;
-        Vec2 centre =
-            t.LocalToWorld({(0.5f - t.pivot.x) * t.size.x, (0.5f - t.pivot.y) * t.size.y});
-        if (events.HitTest(centre) != onScreen) return;
-        keyboard->TypePhysicalKey(key);
+        // advert, a dialog or a screen, nor while the keyboard is off the canvas.
+        Button* onScreen = keyboard ? keyboard->KeyFor(key) : nullptr;
+        if (onScreen && events.Reachable(*onScreen)) keyboard->TypePhysicalKey(key);
     };
     return true;
 }

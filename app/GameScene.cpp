@@ -59,6 +59,7 @@ std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue, const Sc
     scene->sound = &sound;
     sound.successSound = "sounds/success.wav";
     sound.failureSound = "sounds/failure.wav";
+    sound.wrongAnswerSound = "sounds/wrong.wav";
     sound.buttonPressSound = "sounds/button.wav";
     sound.keyPressSound = "sounds/key.wav";
     sound.collectCoinsSound = "sounds/coins.wav";
@@ -96,6 +97,7 @@ std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue, const Sc
         input.inputSpacePrefab = find("PuzzlePanel/InputPanel/inputSpacePrefab");
         keyboard.inputPanel = &input;
         keyboard.soundManager = &sound;
+        input.soundManager = &sound;
         scene->keyboard = &keyboard;
         scene->inputPanel = &input;
     }

@@ -9,6 +9,7 @@
 #include "app/ScriptLine.h"
 #include "core/LevelData.h"
 #include "core/LevelPackStyle.h"
+#include "platform/EventSystem.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "play/GameController.h"
@@ -38,15 +39,8 @@ const char* LevelTypeName(LevelType t) {
     return "";
 }
 
-Vec2 CentreOf(const SceneObject& o) {
-    const Transform& t = o.transform;
-    return t.LocalToWorld({(0.5f - t.pivot.x) * t.size.x, (0.5f - t.pivot.y) * t.size.y});
-}
-
 bool OnCanvas(const SceneObject& o) {
-    Vec2 c = CentreOf(o);
-    return c.x >= 0 && c.x <= CanvasView::kCanvasWidth && c.y >= 0 &&
-           c.y <= CanvasView::kCanvasHeight;
+    return CanvasView{}.Contains(o.transform.Centre());
 }
 
 // The last active object of that name in draw order (the topmost), preferring one whose centre
@@ -78,13 +72,6 @@ json LevelJson(const SceneObject* levelObject) {
     j["difficulty"] = data->difficulty;
     j["category"] = data->category;
     return j;
-}
-
-const char* StyleName(LevelPackStyle style) {
-    static const char* names[] = {"Red",       "Orange", "Yellow", "Green",
-                                  "LightBlue", "Blue",   "Purple", "Pink"};
-    int i = static_cast<int>(style);
-    return i >= 0 && i < 8 ? names[i] : "";
 }
 
 }  // namespace
@@ -130,17 +117,23 @@ SceneObject* ScriptDriver::FindVisible(const std::string& nameOrPath) const {
     return FindTopmost(root, nameOrPath);
 }
 
+CanvasView ScriptDriver::View() const {
+    return app_.display() ? app_.display()->view() : CanvasView{};
+}
+
+InputEvent ScriptDriver::Finger(InputEvent::Kind kind, Vec2 at) const {
+    InputEvent e;
+    e.kind = kind;
+    e.pointerId = 1;
+    e.position = at;
+    e.inCanvasUnits = true;
+    return e;
+}
+
 bool ScriptDriver::Tap(SceneObject& target) {
-    Vec2 p = CentreOf(target);
-    InputEvent down;
-    down.kind = InputEvent::Kind::PointerDown;
-    down.pointerId = 1;
-    down.position = p;
-    down.inCanvasUnits = true;
-    InputEvent up = down;
-    up.kind = InputEvent::Kind::PointerUp;
-    app_.Frame({down});
-    app_.Frame({up});
+    Vec2 p = EventSystem::TapPoint(target.transform, View());
+    app_.Frame({Finger(InputEvent::Kind::PointerDown, p)});
+    app_.Frame({Finger(InputEvent::Kind::PointerUp, p)});
     return true;
 }
 
@@ -163,6 +156,25 @@ bool ScriptDriver::Execute(const std::string& line, bool& quit, std::string& err
             }
             return Tap(*target);
         }
+        case Kind::Press: {
+            SceneObject* target = FindVisible(arg);
+            if (!target) {
+                error = "no visible object named '" + arg + "'";
+                return false;
+            }
+            held_ = EventSystem::TapPoint(target->transform, View());
+            holding_ = true;
+            app_.Frame({Finger(InputEvent::Kind::PointerDown, held_)});
+            return true;
+        }
+        case Kind::Release:
+            if (!holding_) {
+                error = "release needs a press before it";
+                return false;
+            }
+            holding_ = false;
+            app_.Frame({Finger(InputEvent::Kind::PointerUp, held_)});
+            return true;
         case Kind::Type: {
             KeyboardObject* keyboard = app_.scene().keyboard;
             for (char c : arg) {
@@ -262,7 +274,7 @@ json ScriptDriver::CatalogueJson() const {
             json p;
             p["id"] = pack.levelPackId;
             p["name"] = pack.levelPackName;
-            p["style"] = StyleName(pack.levelPackStyle);
+            p["style"] = std::string(LevelPackStyleName(pack.levelPackStyle));
             p["coinPrice"] = pack.levelPackCoinUnlockAmount;
             p["trophyPrice"] = pack.levelPackTrophyUnlockAmount;
             json levels = json::array();

@@ -17,6 +17,8 @@ struct Word {
 constexpr Word kWords[] = {
     {"wait", Kind::Wait, "a number of seconds"},
     {"tap", Kind::Tap, "an object name"},
+    {"press", Kind::Press, "an object name"},
+    {"release", Kind::Release, nullptr},
     {"type", Kind::Type, "letters"},
     {"key", Kind::Key, "a key name"},
     {"screenshot", Kind::Screenshot, "a file name"},

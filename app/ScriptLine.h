@@ -9,7 +9,20 @@ namespace quorvel {
 // One line of a script as a command, read without touching the game, so that what a line means
 // is decided in one place and can be tried on any text.
 struct ScriptCommand {
-    enum class Kind { None, Wait, Tap, Type, Key, Screenshot, State, Store, Catalogue, Quit };
+    enum class Kind {
+        None,
+        Wait,
+        Tap,
+        Press,
+        Release,
+        Type,
+        Key,
+        Screenshot,
+        State,
+        Store,
+        Catalogue,
+        Quit
+    };
     Kind kind = Kind::None;  // None: a blank line or a comment
     std::string arg;         // the object, letters, key or file
     long frames = 0;         // Wait: whole frames at 60 a second

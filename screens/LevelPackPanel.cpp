@@ -8,6 +8,7 @@
 #include "platform/KeyValueStore.h"
 #include "platform/Platform.h"
 #include "play/GameController.h"
+#include "presentation/ButtonBehaviour.h"
 #include "presentation/TransformExtension.h"
 #include "presentation/UpdateExtension.h"
 
@@ -60,8 +61,12 @@ void SetLabelY(Label* l, float y) {
     if (l) l->transform().localPosition.y = y;
 }
 
+// A view about to show other content: its tweens stop, and a finger still holding it (the list
+// scrolled under it) no longer keeps its content down, whose places are set afresh next.
 void StopTweens(SceneObject* root) {
-    if (root) RemoveAllAnimationsAndScale(root->transform);
+    if (!root) return;
+    RemoveAllAnimationsAndScale(root->transform);
+    if (auto* look = root->GetComponent<ButtonBehaviour>()) look->OnPressUp();
 }
 
 }  // namespace
@@ -191,6 +196,7 @@ LevelPackPanel& LevelPackPanel::Build(SceneObject& view) {
         c.levelCircle = &c.root->AddComponent<Image>();
         c.levelCircle->cornerRadius = kCircle / 2;
         c.button = &c.root->AddComponent<Button>();
+        ButtonBehaviour::AddTo(*c.button);
         c.circleRingImage = &AddImage(*c.root, "circleRingImage", {kCircle, kCircle}, {},
                                       "sprites/ui/hint_ring.svg");
         c.greenCircleImage = &AddImage(*c.root, "greenCircleImage", {kCircle - 18, kCircle - 18},
@@ -211,6 +217,7 @@ LevelPackPanel& LevelPackPanel::Build(SceneObject& view) {
     b.levelCircle = &b.root->AddComponent<Image>();
     b.levelCircle->cornerRadius = kBonusCircle / 2;
     b.button = &b.root->AddComponent<Button>();
+    ButtonBehaviour::AddTo(*b.button);
     b.greenCircleImage =
         &AddImage(*b.root, "greenCircleImage", {kBonusCircle - 24, kBonusCircle - 24}, {}, "",
                   Color::Rgb255(34, 191, 115), (kBonusCircle - 24) / 2);
@@ -226,6 +233,7 @@ LevelPackPanel& LevelPackPanel::Build(SceneObject& view) {
     pill.color = Color::Rgb255(46, 58, 89);
     pill.cornerRadius = 55;
     p.unlockButton = &unlock.AddComponent<Button>();
+    ButtonBehaviour::AddTo(*p.unlockButton);
     AddImage(unlock, "Coin", {60, 60}, {-85, 0, 0}, "sprites/ui/coin.svg");
     p.unlockCoinAmountText = &AddLabel(unlock, "unlockCoinAmountText", {180, 80}, {35, 0, 0}, 44);
 

@@ -333,8 +333,7 @@ void SceneRenderer::DrawParticles(const ParticleEffect& effect, const SceneObjec
 
 SceneRenderer::Placement SceneRenderer::Place(const SceneObject& object) const {
     const Transform& t = object.transform;
-    Vec2 centre{(0.5f - t.pivot.x) * t.size.x, (0.5f - t.pivot.y) * t.size.y};
-    Vec2 pixel = view_.CanvasToPixel(t.LocalToWorld(centre));
+    Vec2 pixel = view_.CanvasToPixel(t.Centre());
     Vec3 s = t.lossyScale();
     Placement at;
     at.cx = pixel.x;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/Log.h"
+#include "platform/sdl/Pixels.h"
 
 namespace quorvel {
 
@@ -14,10 +15,6 @@ namespace {
 constexpr int kEmojiStrike = 109;
 constexpr int kMaxPixelSize = 1024;
 constexpr SDL_Color kWhite{255, 255, 255, 255};
-
-uint32_t* Row(SDL_Surface* s, int y) {
-    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
-}
 
 SurfacePtr ToArgb(SDL_Surface* s) {
     if (!s) return nullptr;

@@ -475,6 +475,24 @@ TEST_F(ScriptRun, PhysicalKeysTypeLikeTheOnScreenKeys) {
 
 namespace {
 
+// A held finger presses without acting; lifting it on the button is the tap.
+TEST_F(ScriptRun, PressHoldsAFingerDownUntilRelease) {
+    fs::create_directories(dataDir);
+    quorvel::KeyValueStore::Open((dataDir / "store.db").string(), 0)->SetInt("level", 2);
+    RunResult r = Run("wait 1\npress homeButton\nwait 0.5\nstate\nrelease\nwait 1\nstate\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(json::parse(r.lines.at(0))["gameState"], "Game");
+    EXPECT_EQ(json::parse(r.lines.at(1))["gameState"], "MainMenu");
+
+    RunResult stray = Run("release\n");
+    EXPECT_EQ(stray.exitCode, 2);
+    EXPECT_NE(stray.err.find("release needs a press before it"), std::string::npos) << stray.err;
+}
+
+}  // namespace
+
+namespace {
+
 // From level 10 on the game opens on the main menu; its PLAY goes on with the next level and
 // the menu leaves the screen (the level select's own PLAY, slid off to the side, is not hit).
 TEST_F(ScriptRun, MainMenuPlayGoesOnWithTheNextLevel) {

@@ -28,6 +28,7 @@ TEST_F(TutorialTest, TheFirstLevelExplainsItselfAndATapOnAnyPartHidesTheOverlay)
     Tap(*HowToPlay()->Find("Card/okayButton"));
     EXPECT_FALSE(HowToPlay()->activeSelf());
 
+    Seconds(1);  // the level slides onto the screen; a finger taps what it can see
     Tap(*Overlay(0).Find("Bubble/Text"));  // the text, not the bubble behind it
     EXPECT_FALSE(Overlay(0).activeSelf()) << "the whole overlay goes";
     EXPECT_TRUE(Overlay(0).Find("Bubble")->activeSelf()) << "its parts stay as they were";
