@@ -10,7 +10,7 @@ packages=(
   librsvg2-dev libcairo2-dev libsqlite3-dev nlohmann-json3-dev libutf8proc-dev
   libcurl4-openssl-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  fonts-noto-color-emoji sox xvfb xauth clang-format ca-certificates
+  fonts-noto-color-emoji sox xvfb xauth clang clang-format ca-certificates
 )
 # A machine may carry its own Node.js; Debian's npm conflicts with it, so take Debian's only when none is there.
 command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
