@@ -79,6 +79,12 @@ json LevelJson(const SceneObject* levelObject) {
     return j;
 }
 
+// Stored strings and keys are whatever bytes were written, not always UTF-8: a bad byte is
+// printed as U+FFFD, as the event sink does, instead of throwing out of the run.
+std::string JsonLine(const json& j) {
+    return j.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
 const char* StyleName(LevelPackStyle style) {
     static const char* names[] = {"Red",       "Orange", "Yellow", "Green",
                                   "LightBlue", "Blue",   "Purple", "Pink"};
@@ -219,15 +225,15 @@ bool ScriptDriver::Execute(const std::string& rawLine, bool& quit, std::string& 
         return true;
     }
     if (command == "state") {
-        out_ << State().dump() << std::endl;
+        out_ << JsonLine(State()) << std::endl;
         return true;
     }
     if (command == "store") {
-        out_ << Store().dump() << std::endl;
+        out_ << JsonLine(Store()) << std::endl;
         return true;
     }
     if (command == "catalogue") {
-        out_ << CatalogueJson().dump() << std::endl;
+        out_ << JsonLine(CatalogueJson()) << std::endl;
         return true;
     }
     if (command == "quit") {
