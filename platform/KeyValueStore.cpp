@@ -265,9 +265,7 @@ KeyValueStore::AttachResult KeyValueStore::Attach() {
             return failed(rc, "read");
         }
         // A table the statements cannot be made for is as damaged as one that cannot be read.
-        rc = sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
-        if (rc == SQLITE_OK)
-            rc = sqlite3_prepare_v3(db_, kRemove, -1, SQLITE_PREPARE_PERSISTENT, &remove_, nullptr);
+        rc = PrepareStatements();
         if (rc != SQLITE_OK) {
             values_.clear();
             return fail(rc, "prepare", !IsTransient(rc));
@@ -285,14 +283,26 @@ KeyValueStore::AttachResult KeyValueStore::Attach() {
     if (fresh) {
         rc = sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return failed(rc, "create table");
-        rc = sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
-        if (rc == SQLITE_OK)
-            rc = sqlite3_prepare_v3(db_, kRemove, -1, SQLITE_PREPARE_PERSISTENT, &remove_, nullptr);
+        rc = PrepareStatements();
         if (rc != SQLITE_OK) return failed(rc, "prepare");
     }
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     sqlite3_busy_timeout(db_, kFrameBusyMs);
     return AttachResult::Ok;
+}
+
+int KeyValueStore::PrepareStatements() {
+    const std::pair<const char*, sqlite3_stmt**> statements[] = {
+        {kUpsert, &upsert_},
+        {kRemove, &remove_},
+        {"BEGIN IMMEDIATE", &begin_},
+        {"COMMIT", &commit_},
+    };
+    for (const auto& [sql, stmt] : statements) {
+        int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
+        if (rc != SQLITE_OK) return rc;
+    }
+    return SQLITE_OK;
 }
 
 // Every row into memory. A value stored as another type than its row says, or beyond what the
@@ -376,9 +386,10 @@ void KeyValueStore::ReadRows(sqlite3_stmt* stmt) {
 }
 
 void KeyValueStore::Detach() {
-    sqlite3_finalize(upsert_);
-    sqlite3_finalize(remove_);
-    upsert_ = remove_ = nullptr;
+    for (sqlite3_stmt** stmt : {&upsert_, &remove_, &begin_, &commit_}) {
+        sqlite3_finalize(*stmt);
+        *stmt = nullptr;
+    }
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
 }
@@ -483,7 +494,7 @@ int KeyValueStore::Commit() {
         sqlite3_clear_bindings(stmt);
         return rc == SQLITE_DONE ? SQLITE_OK : rc;
     };
-    int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    int rc = step(begin_);
     if (rc != SQLITE_OK) return rc;
     if (clearAll_) rc = sqlite3_exec(db_, "DELETE FROM kv", nullptr, nullptr, nullptr);
     for (const auto& [key, value] : dirty_) {
@@ -513,7 +524,7 @@ int KeyValueStore::Commit() {
         }
         rc = step(upsert_);
     }
-    if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = step(commit_);
     if (rc != SQLITE_OK) {
         // Some failures end the transaction by themselves; whatever is left must not linger.
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -90,6 +90,7 @@ class KeyValueStore {
 
     KeyValueStore() = default;
     AttachResult Attach();
+    int PrepareStatements();
     void ReadRows(sqlite3_stmt* stmt);
     void Detach();
     void Write(const std::string& key, const std::optional<Value>& value);
@@ -114,6 +115,8 @@ class KeyValueStore {
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* remove_ = nullptr;
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* commit_ = nullptr;
     int batchDepth_ = 0;
 };
 
