@@ -14,6 +14,7 @@
 #include "core/PuzzlePanel.h"
 #include "platform/Button.h"
 #include "presentation/CanvasSetupManager.h"
+#include "presentation/SaveProblemNotice.h"
 #include "presentation/SceneRoot.h"
 #include "presentation/SoundManager.h"
 #include "screens/LevelSelectPanel.h"
@@ -158,6 +159,13 @@ std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue,
     for (const char* name : {"MainMenuPanel", "LevelSelectPanel", "PuzzlePanel", "HeaderPanel",
                              "FooterPanel", "TabBar", "LevelCompletePanel", "DebugPanel"})
         if (SceneObject* o = find(name)) scene->panels.push_back(o);
+
+    if (SceneObject* noticeObject = find("SaveNotice")) {
+        auto& notice = noticeObject->AddComponent<SaveProblemNotice>();
+        notice.banner = find("SaveNotice/saveNoticeBanner");
+        notice.text = find.Get<Label>("SaveNotice/saveNoticeBanner/saveNoticeText");
+        if (notice.banner) scene->panels.push_back(notice.banner);
+    }
 
     WireEconomy(*scene, find);
     WireAdverts(*scene, find);
