@@ -5,14 +5,16 @@
 #include "app/LayoutLoader.h"
 #include "app/SceneFinder.h"
 #include "app/SceneWiring.h"
-#include "core/FooterPanel.h"
-#include "core/GameController.h"
-#include "core/HeaderPanel.h"
-#include "core/InputPanel.h"
-#include "core/KeyboardLayout.h"
-#include "core/KeyboardObject.h"
-#include "core/PuzzlePanel.h"
+#include "core/StoreKeys.h"
 #include "platform/Button.h"
+#include "platform/Log.h"
+#include "play/FooterPanel.h"
+#include "play/GameController.h"
+#include "play/HeaderPanel.h"
+#include "play/InputPanel.h"
+#include "play/KeyboardLayout.h"
+#include "play/KeyboardObject.h"
+#include "play/PuzzlePanel.h"
 #include "presentation/CanvasSetupManager.h"
 #include "presentation/SaveProblemNotice.h"
 #include "presentation/SceneRoot.h"
@@ -26,8 +28,12 @@ GameScene::~GameScene() {
     if (root) root->Destroy();
 }
 
-std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue,
-                                            const std::string& contentDir, std::string& error) {
+std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue, const SceneSetup& setup,
+                                            std::string& error) {
+    if (!setup.analytics) {
+        error = "the scene needs the analytics kit";
+        return nullptr;
+    }
     auto scene = std::make_unique<GameScene>();
     scene->root = SceneObject::CreateRoot("Scene");
     SceneObject& root = *scene->root;
@@ -35,8 +41,8 @@ std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue,
     root.transform.pivot = {0, 0};
     SceneRoot::Set(root);
 
-    std::string layout = contentDir + "/layouts/scene.json";
-    if (!LayoutLoader::LoadFile(layout, root, error)) return nullptr;
+    std::string layout = setup.contentDir + "/layouts/scene.json";
+    if (!LayoutLoader(setup.assetsDir).LoadFile(layout, root, error)) return nullptr;
     SceneObject* canvas = root.Find("Canvas");
     if (!canvas) {
         error = layout + ": the root object must be named Canvas";
@@ -50,6 +56,7 @@ std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue,
     auto& controller = managers.AddComponent<GameController>();
     scene->controller = &controller;
     auto& sound = SceneObject::Create("SoundManager", managers).AddComponent<SoundManager>();
+    sound.soundSettingKey = StoreKeys::kSound;
     scene->sound = &sound;
     sound.successSound = "sounds/success.wav";
     sound.failureSound = "sounds/failure.wav";
@@ -65,6 +72,7 @@ std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue,
         puzzle.textMeshProPrefab = find("PuzzlePanel/textMeshProPrefab");
         puzzle.puzzleCategoryText = find.Get<Label>("PuzzlePanel/puzzleCategoryText");
         scene->puzzle = &puzzle;
+        controller.navigator.Attach(ScreenId::Puzzle, puzzle);
         CatalogueBuilder::Build(catalogue, *levels, controller.levelSets, controller.dailyLevels);
     }
 
@@ -110,20 +118,23 @@ std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue,
     // Screens that later grow their own behaviour.
     if (SceneObject* menuObject = find("MainMenuPanel")) {
         auto& menu = menuObject->AddComponent<MainMenuPanel>();
-        menu.gameController = &controller;
+        menu.navigator = &controller.navigator;
         menu.soundManager = &sound;
         menu.playButton = find.Get<Button>("MainMenuPanel/playButton");
         scene->mainMenu = &menu;
+        controller.navigator.Attach(ScreenId::MainMenu, menu);
     }
     if (SceneObject* selectObject = find("LevelSelectPanel")) {
         auto& select = selectObject->AddComponent<LevelSelectPanel>();
         select.gameController = &controller;
+        select.navigator = &controller.navigator;
         select.soundManager = &sound;
         select.levelSetTitle = find.Get<Label>("LevelSelectPanel/levelSetTitle");
         select.packText = find.Get<Label>("LevelSelectPanel/packText");
         select.playButton = find.Get<Button>("LevelSelectPanel/playButton");
         select.playButtonText = find.Get<Label>("LevelSelectPanel/playButton/Text");
         scene->levelSelect = &select;
+        controller.navigator.Attach(ScreenId::LevelSelect, select);
     }
     if (SceneObject* debug = find("DebugPanel")) {
         if (auto* close = find.Get<Button>("DebugPanel/closeButton"))
@@ -143,16 +154,14 @@ std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue,
         if (puzzle) puzzle->AnimateIn();
     };
 
-    controller.analytics = &AnalyticsKit::i();
+    controller.analytics = setup.analytics;
+    controller.economyAnalytics = setup.analytics;
     controller.inputPanel = scene->inputPanel;
     controller.headerPanel = scene->header;
     controller.footerPanel = scene->footer;
     controller.puzzlePanel = scene->puzzle;
     controller.soundManager = &sound;
-    controller.levelSelectPanelObject = find("LevelSelectPanel");
     controller.levelSelectPanel = scene->levelSelect;
-    controller.mainMenuPanelObject = find("MainMenuPanel");
-    controller.mainMenuPanel = scene->mainMenu;
     controller.tabBarPanel = find("TabBar");
     controller.levelCompletePanelObject = find("LevelCompletePanel");
 
@@ -168,13 +177,18 @@ std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue,
     }
 
     WireEconomy(*scene, find);
-    WireAdverts(*scene, find);
+    WireAdverts(*scene, find, setup.ads);
     // Last: the level complete screen is handed the hint stocks and the ads manager.
     WireHud(*scene, find);
 
     if (!find.missing().empty()) {
-        error = layout + ": missing object " + find.missing();
+        error = layout + ": the layouts lack " + find.missing();
         return nullptr;
+    }
+    if (!find.notBuilt().empty()) {
+        std::string names;
+        for (const std::string& n : find.notBuilt()) names += (names.empty() ? "" : ", ") + n;
+        Log::Info("Screens not built yet, their buttons stay inert: " + names);
     }
     if (controller.levelSets.empty()) {
         error = "the catalogue has no level sets";

@@ -7,13 +7,13 @@
 
 #include "app/CatalogueBuilder.h"
 #include "app/LayoutLoader.h"
-#include "core/PuzzlePanel.h"
 #include "platform/Image.h"
 #include "platform/Label.h"
 #include "platform/Platform.h"
 #include "platform/SceneObject.h"
 #include "platform/headless/HeadlessDisplay.h"
 #include "platform/sdl/VectorRasterizer.h"
+#include "play/PuzzlePanel.h"
 
 namespace quorvel {
 
@@ -96,7 +96,7 @@ bool LevelSheetRenderer::LoadScene() {
     scene->root = NewRoot();
     std::string layout = contentDir_ + "/layouts/scene.json";
     std::string error;
-    if (!LayoutLoader::LoadFile(layout, *scene->root, error)) {
+    if (!LayoutLoader().LoadFile(layout, *scene->root, error)) {
         error_ = error;
         return false;
     }

@@ -2,18 +2,18 @@
 #include "app/GameScene.h"
 #include "app/SceneFinder.h"
 #include "app/SceneWiring.h"
-#include "core/GameController.h"
-#include "core/HintPanel.h"
 #include "monetisation/AdManager.h"
 #include "platform/Button.h"
 #include "platform/Label.h"
 #include "platform/Platform.h"
 #include "platform/Settings.h"
 #include "platform/services/TestAdvertService.h"
+#include "play/GameController.h"
+#include "play/HintPanel.h"
 
 namespace quorvel {
 
-void WireAdverts(GameScene& scene, SceneFinder& find) {
+void WireAdverts(GameScene& scene, SceneFinder& find, TestAdvertMode mode) {
     SceneObject* adverts = find("Adverts");
     SceneObject* overlay = find("Adverts/TestAdvert");
     SceneObject* banner = find("Adverts/TestBanner");
@@ -22,7 +22,7 @@ void WireAdverts(GameScene& scene, SceneFinder& find) {
     // The advertising service exists before anything can ask it for an advert, and the game
     // listens for its start before the scene starts.
     auto& service = adverts->AddComponent<TestAdvertService>();
-    service.mode = TestAdvertService::startMode;
+    service.mode = mode;
     service.autoComplete = Platform::Get().headless;
     service.adUnitId = Settings::Get("adUnitId");
     service.advertOverlay = overlay;

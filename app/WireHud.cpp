@@ -1,13 +1,13 @@
 #include "app/GameScene.h"
 #include "app/SceneFinder.h"
 #include "app/SceneWiring.h"
-#include "core/GameController.h"
-#include "core/HeaderPanel.h"
-#include "core/HintRewardPanel.h"
 #include "monetisation/AdManager.h"
 #include "platform/Button.h"
 #include "platform/Image.h"
 #include "platform/Label.h"
+#include "play/GameController.h"
+#include "play/HeaderPanel.h"
+#include "play/HintRewardPanel.h"
 #include "presentation/SoundManager.h"
 #include "screens/LevelCompletePanel.h"
 
@@ -28,6 +28,12 @@ void WireHeader(GameScene& scene, SceneFinder& find) {
     const std::string top = "HeaderPanel/TopBar/";
     h.soundManager = scene.sound;
     h.storePanel = find("StorePanel");
+    // Screens of their own, to come; their buttons stay inert until the layout has them.
+    h.settingsPanel = find.NotBuiltYet("SettingsPanel");
+    h.questPanel = find.NotBuiltYet("QuestPanel");
+    h.dailyGiftPanel = find.NotBuiltYet("DailyGiftPanel");
+    h.limitedOfferPanel = find.NotBuiltYet("LimitedOfferPanel");
+    h.removeAdsLimitedOfferPanel = find.NotBuiltYet("RemoveAdsLimitedOfferPanel");
 
     h.homeButton = Bind(find, top + "homeButton", &h, &HeaderPanel::HomeButtonPressed);
     h.shareButton = Bind(find, top + "shareButton", &h, &HeaderPanel::ShareButtonPressed);
@@ -96,6 +102,7 @@ void WireLevelComplete(GameScene& scene, SceneFinder& find) {
     p.hintRewardPanel = scene.hintReward;
     p.adManager = scene.adManager;
     p.bannerAdManager = scene.adManager;
+    p.backgroundsStorePanel = find.NotBuiltYet("BackgroundsStorePanel");
 
     const std::string root = "LevelCompletePanel/";
     const std::string rewards = root + "levelCompleteRewards/";

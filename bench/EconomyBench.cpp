@@ -4,9 +4,9 @@
 #include <string>
 
 #include "app/CatalogueBuilder.h"
-#include "core/GameController.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Platform.h"
+#include "play/GameController.h"
 #include "presentation/SceneRoot.h"
 #include "tests/CatalogueFixture.h"
 

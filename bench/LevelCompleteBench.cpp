@@ -3,10 +3,10 @@
 #include <filesystem>
 
 #include "app/GameApp.h"
-#include "core/GameController.h"
-#include "core/HeaderPanel.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
+#include "play/GameController.h"
+#include "play/HeaderPanel.h"
 #include "presentation/Effects.h"
 #include "screens/LevelCompletePanel.h"
 

@@ -3,9 +3,9 @@
 #include <filesystem>
 
 #include "app/GameApp.h"
-#include "core/InputPanel.h"
 #include "core/LevelData.h"
 #include "platform/Log.h"
+#include "play/InputPanel.h"
 
 namespace quorvel {
 namespace {

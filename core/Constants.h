@@ -20,8 +20,6 @@ class Constants {
     static constexpr bool NO_TROPHY_REQUIREMENTS = false;
     static constexpr bool CRASH_ON_STORE_OPEN = false;
     static constexpr bool DEBUG_START_ON_LEVEL_100 = false;
-    static constexpr bool HARDCODE_TOP_SAFE_AREA = false;
-    static constexpr bool HARDCODE_BOTTOM_SAFE_AREA = false;
     static constexpr bool DEBUG_PANEL_ENABLED = true;
 
     // Palette: red, green and blue as n/255, alpha as given.

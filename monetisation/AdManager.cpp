@@ -4,8 +4,6 @@
 
 #include "analytics/VantorKit.h"
 #include "core/Constants.h"
-#include "core/GameController.h"
-#include "core/HeaderPanel.h"
 #include "core/SaveManager.h"
 #include "platform/Button.h"
 #include "platform/Log.h"
@@ -14,6 +12,8 @@
 #include "platform/services/VantorAds.h"
 #include "platform/services/VantorAdsRemoteConfigHandler.h"
 #include "platform/services/VantorAnalytics.h"
+#include "play/GameController.h"
+#include "play/HeaderPanel.h"
 
 namespace quorvel {
 

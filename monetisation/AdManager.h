@@ -3,10 +3,10 @@
 #include <string>
 
 #include "core/RewardType.h"
-#include "core/ScreenInterfaces.h"
 #include "monetisation/AdScreenInterfaces.h"
 #include "platform/Behaviour.h"
 #include "platform/Coroutine.h"
+#include "play/ScreenInterfaces.h"
 
 namespace quorvel {
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/Constants.h"
 #include "platform/Display.h"
 #include "platform/Platform.h"
 
@@ -18,12 +17,12 @@ SafeArea CurrentSafeArea() {
 }  // namespace
 
 float Helpers::GetTopSafeArea() {
-    if (Constants::HARDCODE_TOP_SAFE_AREA) return kHardcodedTopSafeArea;
+    if (HARDCODE_TOP_SAFE_AREA) return kHardcodedTopSafeArea;
     return CurrentSafeArea().top;
 }
 
 float Helpers::GetBottomSafeArea() {
-    if (Constants::HARDCODE_BOTTOM_SAFE_AREA) return kHardcodedBottomSafeArea;
+    if (HARDCODE_BOTTOM_SAFE_AREA) return kHardcodedBottomSafeArea;
     return CurrentSafeArea().bottom;
 }
 

@@ -13,6 +13,9 @@ class Helpers {
     static bool IsTablet();
     static bool IsTablet(int pixelWidth, int pixelHeight);
 
+    // Debug switches: pretend to be a phone with a notch and a home bar.
+    static constexpr bool HARDCODE_TOP_SAFE_AREA = false;
+    static constexpr bool HARDCODE_BOTTOM_SAFE_AREA = false;
     static constexpr float kHardcodedTopSafeArea = 132;
     static constexpr float kHardcodedBottomSafeArea = 102;
     static constexpr float kTabletMinSideRatio = 0.62f;

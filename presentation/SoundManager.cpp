@@ -1,7 +1,8 @@
 #include "presentation/SoundManager.h"
 
-#include "core/SaveManager.h"
 #include "platform/AudioPlayer.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Platform.h"
 #include "platform/SceneObject.h"
 #include "presentation/AppHaptics.h"
 
@@ -21,9 +22,10 @@ AudioPlayer* SoundManager::MakePlayer(const std::string& clip) {
     return &player;
 }
 
-void SoundManager::PlayIfSoundOn(AudioPlayer* player) {
+void SoundManager::PlayIfSoundOn(AudioPlayer* player) const {
     // Read at each call: the settings screen may have just changed it.
-    if (player && SaveManager::LoadInt("sound") == 1) player->Play();
+    const KeyValueStore* store = Platform::Get().store;
+    if (player && store && store->GetInt(soundSettingKey) == 1) player->Play();
 }
 
 void SoundManager::PlaySuccessSound() {

@@ -17,6 +17,8 @@ class SoundManager : public Behaviour {
     std::string buttonPressSound = "sounds/button.wav";
     std::string keyPressSound = "sounds/key.wav";
     std::string collectCoinsSound = "sounds/coins.wav";
+    // The stored switch of the settings screen; 1 plays sounds.
+    std::string soundSettingKey = "sound";
 
     // One player per clip, so different sounds overlap; made at start on this object.
     AudioPlayer* successAudioSource = nullptr;
@@ -37,7 +39,7 @@ class SoundManager : public Behaviour {
 
   private:
     AudioPlayer* MakePlayer(const std::string& clip);
-    static void PlayIfSoundOn(AudioPlayer* player);
+    void PlayIfSoundOn(AudioPlayer* player) const;
 };
 
 }  // namespace quorvel

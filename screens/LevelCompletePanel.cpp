@@ -5,9 +5,6 @@
 #include <string>
 
 #include "core/AdvertAllowance.h"
-#include "core/GameController.h"
-#include "core/HeaderPanel.h"
-#include "core/HintRewardPanel.h"
 #include "core/RewardRules.h"
 #include "core/SaveManager.h"
 #include "core/StoreKeys.h"
@@ -17,6 +14,9 @@
 #include "platform/Label.h"
 #include "platform/Platform.h"
 #include "platform/Time.h"
+#include "play/GameController.h"
+#include "play/HeaderPanel.h"
+#include "play/HintRewardPanel.h"
 #include "presentation/AppHaptics.h"
 #include "presentation/Effects.h"
 #include "presentation/Helpers.h"

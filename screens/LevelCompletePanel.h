@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/ScreenInterfaces.h"
 #include "platform/Behaviour.h"
 #include "platform/SceneObject.h"
+#include "play/ScreenInterfaces.h"
 
 namespace quorvel {
 

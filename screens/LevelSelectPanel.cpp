@@ -1,8 +1,9 @@
 #include "screens/LevelSelectPanel.h"
 
-#include "core/GameController.h"
+#include "core/LevelLoadChecks.h"
+#include "play/GameController.h"
+#include "play/Navigator.h"
 #include "presentation/SoundManager.h"
-#include "presentation/TransformExtension.h"
 
 namespace quorvel {
 
@@ -26,13 +27,22 @@ void LevelSelectPanel::Refresh() {
         playButtonText->text =
             finished ? "COMING SOON" : "PLAY LEVEL " + std::to_string(set.levelNum);
     if (playButton) playButton->interactable = !finished;
+    RefreshPlayButton();
 }
 
-void LevelSelectPanel::ShowLevelSelectPanel() {
+void LevelSelectPanel::RefreshPlayButton() {
+    if (!gameController || !gameController->curLevelSet || !playButton) return;
+    LevelSet& set = *gameController->curLevelSet;
+    const LevelPack* pack = set.GetCurLevelPack();
+    const bool shown =
+        pack && LevelLoadChecks::LevelSelectPlayShown(
+                    set.levelSetName, static_cast<int>(pack->levels.size()), pack->isCoinLocked(),
+                    gameController->GetTrophyTotal(), pack->levelPackTrophyUnlockAmount);
+    playButton->object().SetActive(shown);
+}
+
+void LevelSelectPanel::OnShow() {
     Refresh();
-    Vec3 to = transform().localPosition;
-    to.x = 0;
-    MoveLocalPosTo(transform(), to, 0.64f, 0, AnimationTiming::EaseOut);
 }
 
 void LevelSelectPanel::StartPackCompleteCelebration() {
@@ -40,13 +50,9 @@ void LevelSelectPanel::StartPackCompleteCelebration() {
 }
 
 void LevelSelectPanel::PlayButtonPressed() {
-    if (!gameController) return;
+    if (!navigator) return;
     if (soundManager) soundManager->PlayButtonSoundWithHaptic();
-    gameController->curLevelType = LevelType::Normal;
-    Vec3 to = transform().localPosition;
-    to.x = -1081;
-    MoveLocalPosTo(transform(), to, 0.64f, 0, AnimationTiming::EaseOut);
-    gameController->ChangeGameState(GameState::LoadLevel);
+    navigator->PlayLevel({.type = LevelType::Normal});
 }
 
 }  // namespace quorvel

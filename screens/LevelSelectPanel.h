@@ -1,20 +1,22 @@
 #pragma once
 
-#include "core/ScreenInterfaces.h"
-#include "platform/Behaviour.h"
 #include "platform/Button.h"
 #include "platform/Label.h"
+#include "play/ScreenInterfaces.h"
+#include "presentation/Screen.h"
 
 namespace quorvel {
 
 class GameController;
+class Navigator;
 class SoundManager;
 
 // The level select. For now it names the set and the pack and plays the next level; the pack
 // cards, locks and replays come later.
-class LevelSelectPanel : public Behaviour, public ILevelSelectScreen {
+class LevelSelectPanel : public Screen, public ILevelSelectScreen {
   public:
     GameController* gameController = nullptr;
+    Navigator* navigator = nullptr;
     SoundManager* soundManager = nullptr;
     Label* levelSetTitle = nullptr;
     Label* packText = nullptr;
@@ -22,8 +24,9 @@ class LevelSelectPanel : public Behaviour, public ILevelSelectScreen {
     Label* playButtonText = nullptr;
 
     void Start() override;
-    void ShowLevelSelectPanel() override;
+    void OnShow() override;
     void StartPackCompleteCelebration() override;
+    void RefreshPlayButton() override;
     void PlayButtonPressed();
 
   private:

@@ -1,23 +1,21 @@
 #pragma once
 
-#include "core/ScreenInterfaces.h"
-#include "platform/Behaviour.h"
 #include "platform/Button.h"
+#include "presentation/Screen.h"
 
 namespace quorvel {
 
-class GameController;
+class Navigator;
 class SoundManager;
 
 // The home screen. For now it offers the next word puzzle; the tabs and set cards come later.
-class MainMenuPanel : public Behaviour, public IMainMenuScreen {
+class MainMenuPanel : public Screen {
   public:
-    GameController* gameController = nullptr;
+    Navigator* navigator = nullptr;
     SoundManager* soundManager = nullptr;
     Button* playButton = nullptr;
 
     void Start() override;
-    void ShowMainMenuPanel() override;
     void PlayButtonPressed();
 };
 

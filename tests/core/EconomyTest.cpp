@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "app/CatalogueBuilder.h"
-#include "core/GameController.h"
 #include "core/SaveManager.h"
 #include "platform/Clock.h"
 #include "platform/FrameLoop.h"
@@ -16,6 +15,7 @@
 #include "platform/Platform.h"
 #include "platform/Random.h"
 #include "platform/Time.h"
+#include "play/GameController.h"
 #include "presentation/SceneRoot.h"
 #include "tests/CatalogueFixture.h"
 
@@ -549,6 +549,35 @@ TEST_F(EconomyTest, ADailyPuzzleSolvedAfterMidnightMarksTheDayItWasLoadedOn) {
     gc.ChangeGameState(GameState::LevelComplete);
     EXPECT_EQ(store->GetInt("daily_level_5"), 1);
     EXPECT_FALSE(store->HasKey("daily_level_6")) << "the new day's puzzle is still to play";
+}
+
+}  // namespace
+}  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+TEST_F(EconomyTest, LevelLoadsOpenTheirPopupsOnceAndShowOneOverlay) {
+    GameController& gc = StartGame(5);  // below 10: start-up loads level 5 itself
+    EXPECT_TRUE(store->HasKey("limited_purchase_start_date"));
+    ASSERT_EQ(gc.navigator.standInRequests().size(), 1u);
+    EXPECT_EQ(gc.navigator.standInRequests()[0], ScreenId::HintsPackOffer);
+    gc.LoadLevel();
+    EXPECT_EQ(gc.navigator.standInRequests().size(), 1u) << "the offer opens once per install";
+
+    std::vector<SceneObject*> overlays;
+    for (int i = 0; i < 6; ++i) {
+        overlays.push_back(&SceneObject::Create("Tutorial" + std::to_string(i), *root));
+        gc.tutorialOverlays.push_back(overlays.back());
+    }
+    Words().levelNum = 7;
+    gc.LoadLevel();
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(overlays[i]->activeSelf(), i == 4 - 1) << i;
+    EXPECT_EQ(gc.navigator.standInRequests().back(), ScreenId::RatingPrompt);
+    Words().levelNum = 8;
+    gc.LoadLevel();
+    for (SceneObject* o : overlays) EXPECT_FALSE(o->activeSelf()) << "the last one is hidden";
+    EXPECT_EQ(gc.navigator.standInRequests().back(), ScreenId::RemoveAdsOffer);
 }
 
 }  // namespace

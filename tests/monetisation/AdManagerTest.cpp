@@ -4,8 +4,6 @@
 #include <optional>
 
 #include "analytics/VantorKit.h"
-#include "core/GameController.h"
-#include "core/HeaderPanel.h"
 #include "core/SaveManager.h"
 #include "monetisation/AdManager.h"
 #include "platform/Button.h"
@@ -18,6 +16,8 @@
 #include "platform/services/EventSink.h"
 #include "platform/services/VantorAds.h"
 #include "platform/services/VantorAdsRemoteConfigHandler.h"
+#include "play/GameController.h"
+#include "play/HeaderPanel.h"
 
 namespace quorvel {
 namespace {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "core/StoreKeys.h"
+#include "platform/Label.h"
+#include "play/PuzzlePanel.h"
+#include "presentation/SceneRoot.h"
 #include "screens/MainMenuPanel.h"
 #include "tests/screens/HudGame.h"
 
@@ -10,6 +13,13 @@ namespace {
 class FastTapTest : public HudGame {
   protected:
     MainMenuPanel& menu() { return *app->scene().mainMenu; }
+    // The words of the picture on screen.
+    int ShownWords() {
+        int n = 0;
+        for (Label* l : app->scene().puzzle->object().GetComponentsInChildren<Label>(false))
+            if (l->rich && l->object().activeInHierarchy() && l->object().tag == "OnScreen") ++n;
+        return n;
+    }
     void Solve() {
         c().levelTimeElapsed = 5;
         c().ChangeGameState(GameState::LevelComplete);
@@ -37,6 +47,22 @@ TEST_F(FastTapTest, HomeBeforeTheLevelCompleteScreenPaysTheLevelAndOpensNothing)
     EXPECT_EQ(c().curLevelSet->levelNum, 3);
     SolveAndShowPanel();
     EXPECT_EQ(c().numCoins, 110) << "the new level's coins wait for the screen";
+}
+
+TEST_F(FastTapTest, PlayDuringTheSlideHomeKeepsTheNewPicture) {
+    Start({{"level", 12}});
+    Tap(*menu().playButton);
+    Seconds(1);
+    const int words = ShownWords();
+    ASSERT_GT(words, 0);
+    Tap(*header().homeButton);
+    Seconds(0.3);  // the puzzle is half way out, its clean-up still to run
+    Tap(*menu().playButton);
+    Seconds(1.5);
+    EXPECT_EQ(c().gameState, GameState::Game);
+    EXPECT_EQ(c().curLevelSet->levelNum, 12);
+    EXPECT_EQ(ShownWords(), words) << "the old slide's end cleared the new level";
+    EXPECT_EQ(app->scene().puzzle->transform().localPosition.x, 0);
 }
 
 // A kill at any moment after the solve, then a start on the same save: the level's coins are on
@@ -69,6 +95,29 @@ TEST_F(FastTapTest, AKillAnywhereAfterTheSolvePaysTheLevelOnce) {
         EXPECT_EQ(c().numCoins, 110);
         EXPECT_EQ(header().coinText->text, "110");
     }
+}
+
+}  // namespace
+}  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+TEST_F(FastTapTest, AScreenNotBuiltYetShowsItsStandInAndClosesBackToPlay) {
+    Start({{"level", 12}});
+    Tap(*menu().playButton);
+    Seconds(1);
+    SceneObject* standIn = SceneRoot::Get()->Find("Canvas/StandInPanel");
+    Tap(*header().settingsButton);
+    const auto& asked = c().navigator.standInRequests();
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back(), ScreenId::Settings);
+    ASSERT_NE(standIn, nullptr);
+    EXPECT_TRUE(standIn->activeSelf());
+    EXPECT_EQ(standIn->Find("Card/Title")->GetComponent<Label>()->text, "Settings");
+    Tap(*standIn->Find("Card/closeButton"));
+    EXPECT_FALSE(standIn->activeSelf());
+    EXPECT_EQ(c().gameState, GameState::Game);
 }
 
 }  // namespace

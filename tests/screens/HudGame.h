@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "app/GameApp.h"
-#include "core/GameController.h"
-#include "core/HeaderPanel.h"
 #include "platform/Button.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
 #include "platform/SceneObject.h"
+#include "play/GameController.h"
+#include "play/HeaderPanel.h"
 #include "screens/LevelCompletePanel.h"
 
 namespace quorvel {

@@ -2,10 +2,10 @@
 
 #include <climits>
 
-#include "core/HintRewardPanel.h"
 #include "core/LevelCompleteGift.h"
 #include "platform/Image.h"
 #include "platform/Label.h"
+#include "play/HintRewardPanel.h"
 #include "tests/screens/HudGame.h"
 
 namespace quorvel {

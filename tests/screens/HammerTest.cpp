@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/RewardRules.h"
+#include "core/StoreKeys.h"
+#include "platform/Button.h"
+#include "platform/Label.h"
+#include "play/InputPanel.h"
+#include "play/PuzzlePanel.h"
+#include "presentation/SceneRoot.h"
+#include "screens/MainMenuPanel.h"
+#include "tests/screens/HudGame.h"
+
+namespace quorvel {
+namespace {
+
+// A player who taps faster than every animation: random buttons, double taps, taps during
+// slides, coin flights and adverts, physical keys, and now and then the right answer typed at
+// once. After every action the game must agree with its save, load at most one level, and pay
+// each solved level exactly once; at the end it must still lead back into play.
+class HammerTest : public HudGame, public testing::WithParamInterface<unsigned> {
+  protected:
+    std::vector<Button*> VisibleButtons() {
+        std::vector<Button*> out;
+        for (Button* b : SceneRoot::Get()->GetComponentsInChildren<Button>(false))
+            if (b->object().activeInHierarchy()) out.push_back(b);
+        return out;
+    }
+    void Key(const std::string& key) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::Key;
+        e.key = key;
+        Frame({e});
+    }
+    void TypeAnswer() {
+        InputPanel* input = app->scene().inputPanel;
+        if (!input) return;
+        for (size_t i = 0; i < input->correctLetters.size(); ++i) Key("Backspace");
+        for (const std::string& letter : input->correctLetters) Key(letter);
+    }
+    bool Playing() const {
+        return app->scene().controller->gameState == GameState::Game ||
+               app->scene().controller->gameState == GameState::Hint;
+    }
+
+    // What one solved level may pay: its coins or a claim, and perhaps a gift of coins.
+    struct Solve {
+        int levelCoins;
+        int income = 0;
+    };
+    bool PaidOnce(const Solve& s) const {
+        const int L = s.levelCoins;
+        for (int coins :
+             {L, RewardRules::CLAIM_MULTIPLIER * L, RewardRules::CLAIM_MULTIPLIER_EVERY_THIRD * L})
+            for (int gift : {0, 25, 40, 75, 120})
+                if (s.income == coins + gift) return true;
+        return false;
+    }
+
+    void CheckSaveAgrees() {
+        ASSERT_EQ(store().GetInt(StoreKeys::kCoins), c().numCoins);
+        ASSERT_EQ(store().GetInt(StoreKeys::kHints), c().numHints);
+        if (c().curLevelSet->levelSetName == LevelSetName::WordPuzzles &&
+            c().curLevelType == LevelType::Normal) {
+            ASSERT_EQ(store().GetInt("level"), c().curLevelSet->levelNum);
+        }
+    }
+};
+
+TEST_P(HammerTest, NoTapSequenceSticksTheGameOrPaysTwice) {
+    std::mt19937 rng(GetParam());
+    Start({{"level", 2}, {"coins", 500}, {"hints", 2}});
+    std::vector<Solve> solves;
+    int coins = c().numCoins;
+    GameState state = c().gameState;
+    int stuckFrames = 0;
+    int statesSeen[7] = {};
+
+    // Watches every frame's balance and state between the actions.
+    auto observe = [&] {
+        if (c().gameState != state) {
+            if (c().gameState == GameState::LevelComplete) solves.push_back({c().levelCoinAmount});
+            state = c().gameState;
+            stuckFrames = 0;
+        }
+        const int delta = c().numCoins - coins;
+        if (delta > 0) {
+            ASSERT_FALSE(solves.empty()) << "coins paid with no level solved";
+            solves.back().income += delta;
+        }
+        coins = c().numCoins;
+    };
+    auto step = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            Frame();
+            observe();
+        }
+    };
+
+    for (int action = 0; action < 700; ++action) {
+        const uint64_t loadsBefore = c().levelLoads();
+        ++statesSeen[static_cast<int>(c().gameState)];
+        const int pick = std::uniform_int_distribution<int>(0, 99)(rng);
+        std::vector<Button*> buttons = VisibleButtons();
+        if (pick < 55 && !buttons.empty()) {
+            Button* b = buttons[std::uniform_int_distribution<size_t>(0, buttons.size() - 1)(rng)];
+            Tap(*b);
+            observe();
+            if (pick < 15) {  // a double tap
+                Tap(*b);
+                observe();
+            }
+        } else if (pick < 70 && Playing()) {
+            TypeAnswer();
+            observe();
+        } else if (pick < 78) {
+            Key(pick % 2 ? "Backspace" : "Q");
+            observe();
+        } else {
+            step(std::uniform_int_distribution<int>(1, 100)(rng));
+        }
+        if (HasFatalFailure()) return;
+        CheckSaveAgrees();
+        if (HasFatalFailure()) return;
+        ASSERT_LE(c().levelLoads() - loadsBefore, 1u) << "a level loaded twice, action " << action;
+        if (solves.size() >= 2) {
+            const Solve& done = solves[solves.size() - 2];
+            ASSERT_TRUE(PaidOnce(done))
+                << "a level of " << done.levelCoins << " coins paid " << done.income;
+        }
+    }
+
+    // Leave the game alone, then walk out of wherever it is: it must lead back into play.
+    for (int round = 0; round < 4 && !Playing(); ++round) {
+        step(60 * 6);
+        for (Button* b : {panel().giftCollectButton, panel().noThanksButton})
+            if (Shown(b)) {
+                Tap(*b);
+                observe();
+                step(60 * 6);
+            }
+        if (c().gameState == GameState::MainMenu && Shown(app->scene().mainMenu->playButton)) {
+            Tap(*app->scene().mainMenu->playButton);
+            observe();
+        }
+        step(60 * 2);
+    }
+    step(60 * 6);
+    EXPECT_TRUE(Playing() || c().gameState == GameState::LevelSelect)
+        << "stuck in state " << static_cast<int>(c().gameState);
+    EXPECT_FALSE(store().HasKey(StoreKeys::kPendingCoins) && Playing())
+        << "a solved level was never paid";
+    if (!solves.empty() && Playing()) {
+        EXPECT_TRUE(PaidOnce(solves.back()));
+    }
+    EXPECT_EQ(header().coinText->text, std::to_string(c().numCoins))
+        << "the header shows coins still in the air";
+    CheckSaveAgrees();
+    std::cout << "[ hammer " << GetParam() << " ] " << solves.size()
+              << " levels solved; actions by state:";
+    for (int n : statesSeen) std::cout << ' ' << n;
+    std::cout << '\n';
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, HammerTest, testing::Values(1u, 2u, 3u, 4u));
+
+}  // namespace
+}  // namespace quorvel
