@@ -121,9 +121,10 @@ bool GameApp::Setup(const Options& options, std::string& error) {
     random_ = std::make_unique<Random>(seed);
     p.random = random_.get();
 
-    store_ = KeyValueStore::Open(dataDir + "/store.db", clock_->NowUtcSeconds());
+    std::string storeError;
+    store_ = KeyValueStore::Open(dataDir + "/store.db", clock_->NowUtcSeconds(), &storeError);
     if (!store_) {
-        error = "cannot open the save in " + dataDir;
+        error = "cannot open the save " + dataDir + "/store.db: " + storeError;
         return false;
     }
     p.store = store_.get();

@@ -11,6 +11,8 @@ case "${1:-}" in
     bash "$here/scripts/build.sh" -DQUORVEL_SANITIZE=ON -DQUORVEL_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
     export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+    # The kill soak runs ten times slower here; the plain and clang runs take its 30 kills.
+    export QUORVEL_SOAK_KILLS="${QUORVEL_SOAK_KILLS:-10}"
     ;;
   --clang)
     export BUILD_DIR="${BUILD_DIR:-$here/build-clang}"

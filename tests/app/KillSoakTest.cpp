@@ -53,7 +53,8 @@ class Game {
         if (pid_ == 0) {
             dup2(in[0], 0);
             dup2(out[1], 1);
-            int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+            // Each start's own lines, to show when it fails.
+            int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(err, 2);
             for (int fd : {in[0], in[1], out[0], out[1], err}) close(fd);
             const std::string dir = dataDir.string();
@@ -252,6 +253,7 @@ TEST_F(KillSoak, KillsAtRandomMomentsNeverCorruptLoseOrDoubleTheSave) {
             ADD_FAILURE() << "the game did not start on the save after kill " << killed << "\n"
                           << Errors();
             fs::remove_all(dir_);
+            furthest = 1;
             continue;
         }
         const json state = json::parse(stateLine), store = json::parse(storeLine);

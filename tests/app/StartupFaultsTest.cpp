@@ -200,17 +200,41 @@ TEST_F(StartupFaults, ADiskFullAtStartSaysSoAndLeavesNoProbe) {
     fixture::TmpfsRun run = fixture::RunInSmallTmpfs(mount, 64, [&]() {
         fs::create_directories(mount + "/data");
         fixture::FillDisk(mount);
-        Result r = RunGame("--headless --data-dir '" + mount + "/data' --script /dev/null");
-        std::string report = "exit " + std::to_string(r.exitCode) + "\n" + r.err;
-        for (const auto& entry : fs::directory_iterator(mount + "/data"))
-            report += "left: " + entry.path().filename().string() + "\n";
+        std::string report;
+        auto start = [&](const char* name) {
+            Result r = RunGame("--headless --data-dir '" + mount + "/data' --script /dev/null");
+            report += std::string(name) + ": exit " + std::to_string(r.exitCode) + ": " + r.err;
+            for (const auto& entry : fs::directory_iterator(mount + "/data"))
+                if (entry.path().filename() == ".write-test") report += "probe left behind\n";
+        };
+        start("full");
+        // Room for the probe, not for the save.
+        fs::resize_file(mount + "/filler", fs::file_size(mount + "/filler") - 4096);
+        start("nearly full");
         return report;
     });
     if (!run.mounted) GTEST_SKIP() << "no small tmpfs on this machine: " << run.report;
-    EXPECT_NE(run.report.find("exit 1\n"), std::string::npos) << run.report;
-    EXPECT_NE(run.report.find("the disk is full"), std::string::npos) << run.report;
-    EXPECT_EQ(run.report.find("disk I/O error"), std::string::npos) << run.report;
-    EXPECT_EQ(run.report.find("left: "), std::string::npos) << run.report;
+    EXPECT_NE(run.report.find("full: exit 1: quorvel: cannot write to the data folder " + mount +
+                              "/data: the disk is full\n"),
+              std::string::npos)
+        << run.report;
+    EXPECT_NE(run.report.find("nearly full: exit 1: "), std::string::npos) << run.report;
+    EXPECT_NE(run.report.find("\nquorvel: cannot open the save " + mount +
+                              "/data/store.db: the disk is full\n"),
+              std::string::npos)
+        << run.report;
+    EXPECT_EQ(run.report.find("probe left behind"), std::string::npos) << run.report;
+}
+
+TEST_F(StartupFaults, ASaveThatCannotBeOpenedIsRefusedWithItsReason) {
+    fs::create_directories(dir / "store.db" / "photos");
+    Result r = RunGame(Headless() + " --script /dev/null");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("quorvel: cannot open the save " + dir.string() +
+                         "/store.db: it is a folder, not a file\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(fs::is_directory(dir / "store.db" / "photos")) << "left as it was";
 }
 
 TEST_F(StartupFaults, TheStoreCommandPrintsStringsThatAreNotUtf8) {
