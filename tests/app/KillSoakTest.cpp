@@ -91,13 +91,14 @@ class Game {
             buffer_.append(chunk, static_cast<size_t>(n));
         }
     }
-    // True if it was still running when the signal came.
-    bool Kill() {
+    // -1 if it was still running when the signal came, else the exit code it had ended with.
+    int Kill() {
         kill(pid_, SIGKILL);
         int status = 0;
         waitpid(pid_, &status, 0);
         ended_ = true;
-        return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
     int Wait() {
         close(script_);
@@ -293,9 +294,20 @@ TEST_F(KillSoak, KillsAtRandomMomentsNeverCorruptLoseOrDoubleTheSave) {
         }
         // Play on, and kill at a moment anywhere in what is left to play.
         game.Send(PlayFrom(level));
+        const auto played = std::chrono::steady_clock::now();
         std::uniform_real_distribution<double> moment(0, perLevel * (kLastLevel - level + 1));
         std::this_thread::sleep_for(std::chrono::duration<double>(moment(random)));
-        if (game.Kill()) ++killed;
+        const int ended = game.Kill();
+        if (ended == -1) {
+            ++killed;
+        } else {
+            ASSERT_EQ(ended, 0) << "the play script stopped\n" << Errors();
+            // It played to the end before the moment came: this machine is faster now than
+            // when it was measured.
+            perLevel =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - played).count() /
+                (kLastLevel - level + 1);
+        }
         // What the killed run had shown reached before it died.
         for (std::string line; game.ReadLine(line, 1);) {
             const json shown = json::parse(line, nullptr, false);
