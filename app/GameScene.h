@@ -23,6 +23,8 @@ class HintPanel;
 class HintRewardPanel;
 class AdManager;
 class LevelCompletePanel;
+class DailyGiftPanel;
+class TabBarPanel;
 class AnalyticsKit;
 
 // What the scene is built from and with, handed in rather than reached through globals.
@@ -51,6 +53,8 @@ struct GameScene {
     HintRewardPanel* hintReward = nullptr;  // the hint stocks that slide in from the right
     AdManager* adManager = nullptr;  // rewarded adverts, banner and entitlement for the screens
     LevelCompletePanel* levelComplete = nullptr;
+    DailyGiftPanel* dailyGift = nullptr;
+    TabBarPanel* tabBar = nullptr;
     // Screens and dialogs a script's "panels" reports when they are shown.
     std::vector<SceneObject*> panels;
 
