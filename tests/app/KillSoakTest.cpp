@@ -180,6 +180,8 @@ class KillSoak : public ::testing::Test {
     std::string PlayFrom(int level) const {
         std::string s = "wait 1.5\n";
         for (int n = level; n <= kLastLevel; ++n) {
+            // The first level opens with how to play, over the keyboard.
+            if (n == 1) s += "tap TutorialPanel/Card/okayButton\n";
             s += "type " + answers_[n - 1] + "\n";
             s += GiftOf(n) ? "wait 4\ntap giftEarnedGiftButton\nwait 3.2\ntap giftCollectButton\n"
                              "tap noThanksButton\nwait 3.5\n"
