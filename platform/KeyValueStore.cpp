@@ -257,10 +257,9 @@ KeyValueStore::AttachResult KeyValueStore::Attach() {
         rc = sqlite3_prepare_v2(db_, "SELECT key, type, value FROM kv", -1, &stmt, nullptr);
         if (rc != SQLITE_OK) return failed(rc, "read");
         values_.clear();
-        ReadRows(stmt);
-        rc = sqlite3_errcode(db_);
+        rc = ReadRows(stmt);
         sqlite3_finalize(stmt);
-        if (rc != SQLITE_DONE && rc != SQLITE_OK) {
+        if (rc != SQLITE_DONE) {
             values_.clear();
             return failed(rc, "read");
         }
@@ -307,11 +306,12 @@ int KeyValueStore::PrepareStatements() {
 
 // Every row into memory. A value stored as another type than its row says, or beyond what the
 // type holds, is read as near to what it says as can be, always with a log line.
-void KeyValueStore::ReadRows(sqlite3_stmt* stmt) {
+int KeyValueStore::ReadRows(sqlite3_stmt* stmt) {
     auto odd = [this](const std::string& key, const std::string& what) {
         Log::Info("Store: \"" + key + "\" in \"" + path_ + "\" " + what);
     };
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
         std::string key(keyText ? keyText : "", static_cast<size_t>(sqlite3_column_bytes(stmt, 0)));
         if (sqlite3_column_type(stmt, 1) != SQLITE_INTEGER) {
@@ -383,6 +383,7 @@ void KeyValueStore::ReadRows(sqlite3_stmt* stmt) {
                 break;
         }
     }
+    return rc;
 }
 
 void KeyValueStore::Detach() {

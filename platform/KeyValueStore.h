@@ -91,7 +91,8 @@ class KeyValueStore {
     KeyValueStore() = default;
     AttachResult Attach();
     int PrepareStatements();
-    void ReadRows(sqlite3_stmt* stmt);
+    // The last step's result: SQLITE_DONE when every row was read.
+    int ReadRows(sqlite3_stmt* stmt);
     void Detach();
     void Write(const std::string& key, const std::optional<Value>& value);
     // Sends what is queued; false if it stays queued. `retry`: also while writes are failing.
