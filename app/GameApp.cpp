@@ -1,8 +1,12 @@
 #include "app/GameApp.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <thread>
 
@@ -14,6 +18,7 @@
 #include "platform/AudioDevice.h"
 #include "platform/Button.h"
 #include "platform/Clock.h"
+#include "platform/DataFolderLock.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
@@ -38,10 +43,19 @@ GameApp::~GameApp() {
     scene_.reset();
     loop_.reset();
     Platform::Get() = Platform{};
+    store_.reset();
     Log::CloseFile();
+    // Last: nothing of this game touches the folder any more.
+    folderLock_.reset();
 }
 
 namespace {
+
+std::string WriteFailure(const std::string& dir, int err) {
+    if (err == ENOSPC || err == EDQUOT)
+        return "cannot write to the data folder " + dir + ": the disk is full";
+    return "cannot write to the data folder " + dir + ": " + std::strerror(err);
+}
 
 bool MakeWritableFolder(const std::string& dir, std::string& error) {
     std::error_code ec;
@@ -50,14 +64,21 @@ bool MakeWritableFolder(const std::string& dir, std::string& error) {
         error = "cannot create the data folder " + dir + (ec ? ": " + ec.message() : "");
         return false;
     }
-    std::string probe = dir + "/.write-test";
-    std::ofstream out(probe);
-    if (!out || !(out << "ok") || !out.flush()) {
-        error = "cannot write to the data folder " + dir;
+    // Whatever fails, the probe goes: it must not be left for the player to find.
+    const std::string probe = dir + "/.write-test";
+    int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) {
+        error = WriteFailure(dir, errno);
         return false;
     }
-    out.close();
-    fs::remove(probe, ec);
+    int err = 0;
+    if (::write(fd, "ok", 2) != 2) err = errno ? errno : ENOSPC;
+    if (::close(fd) != 0 && err == 0) err = errno;
+    ::unlink(probe.c_str());
+    if (err != 0) {
+        error = WriteFailure(dir, err);
+        return false;
+    }
     return true;
 }
 
@@ -67,6 +88,9 @@ bool GameApp::Setup(const Options& options, std::string& error) {
     options_ = options;
     std::string dataDir = options.dataDir.empty() ? Options::DefaultDataDir() : options.dataDir;
     if (!MakeWritableFolder(dataDir, error)) return false;
+    // Before the log: a second game must not even write there.
+    folderLock_ = DataFolderLock::Acquire(dataDir, error);
+    if (!folderLock_) return false;
     Log::OpenFile(dataDir + "/quorvel.log");
 
     Platform& p = Platform::Get();
@@ -93,9 +117,10 @@ bool GameApp::Setup(const Options& options, std::string& error) {
     random_ = std::make_unique<Random>(seed);
     p.random = random_.get();
 
-    store_ = KeyValueStore::Open(dataDir + "/store.db", clock_->NowUtcSeconds());
+    std::string storeError;
+    store_ = KeyValueStore::Open(dataDir + "/store.db", clock_->NowUtcSeconds(), &storeError);
     if (!store_) {
-        error = "cannot open the save in " + dataDir;
+        error = "cannot open the save " + dataDir + "/store.db: " + storeError;
         return false;
     }
     p.store = store_.get();
@@ -116,11 +141,8 @@ bool GameApp::Setup(const Options& options, std::string& error) {
         display_ = std::make_unique<HeadlessDisplay>(1080, 1920);
         audio_ = std::make_unique<RecordingAudioDevice>();
     } else {
-        display_ = SdlDisplay::Open("Quorvel");
-        if (!display_) {
-            error = "cannot open a window (is there a display?)";
-            return false;
-        }
+        display_ = SdlDisplay::Open("Quorvel", error);
+        if (!display_) return false;
         audio_ = std::make_unique<SdlAudioDevice>();
     }
     p.display = display_.get();
@@ -188,6 +210,9 @@ int GameApp::Run(const Options& options) {
     std::string error;
     if (!Setup(options, error)) {
         std::cerr << "quorvel: " << error << "\n";
+        // Started from a desktop, nobody reads standard error.
+        if (!options.headless && !error.starts_with("cannot open a window"))
+            SdlSetup::ShowErrorBox("Quorvel", "Quorvel cannot start: " + error);
         return 1;
     }
     if (!options.script.empty()) {

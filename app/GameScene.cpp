@@ -16,6 +16,7 @@
 #include "play/KeyboardObject.h"
 #include "play/PuzzlePanel.h"
 #include "presentation/CanvasSetupManager.h"
+#include "presentation/SaveProblemNotice.h"
 #include "presentation/SceneRoot.h"
 #include "presentation/SoundManager.h"
 #include "screens/LevelSelectPanel.h"
@@ -148,6 +149,13 @@ std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue, const Sc
     for (const char* name : {"MainMenuPanel", "LevelSelectPanel", "PuzzlePanel", "HeaderPanel",
                              "FooterPanel", "TabBar", "LevelCompletePanel", "DebugPanel"})
         if (SceneObject* o = find(name)) scene->panels.push_back(o);
+
+    if (SceneObject* noticeObject = find("SaveNotice")) {
+        auto& notice = noticeObject->AddComponent<SaveProblemNotice>();
+        notice.banner = find("SaveNotice/saveNoticeBanner");
+        notice.text = find.Get<Label>("SaveNotice/saveNoticeBanner/saveNoticeText");
+        if (notice.banner) scene->panels.push_back(notice.banner);
+    }
 
     WireEconomy(*scene, find);
     WireAdverts(*scene, find, setup.ads);

@@ -74,6 +74,12 @@ json LevelJson(const SceneObject* levelObject) {
     return j;
 }
 
+// Stored strings and keys are whatever bytes were written, not always UTF-8: a bad byte is
+// printed as U+FFFD, as the event sink does, instead of throwing out of the run.
+std::string JsonLine(const json& j) {
+    return j.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
 }  // namespace
 
 ScriptDriver::ScriptDriver(GameApp& app, std::ostream* out)
@@ -204,13 +210,13 @@ bool ScriptDriver::Execute(const std::string& line, bool& quit, std::string& err
             }
             return true;
         case Kind::State:
-            out_ << State().dump() << std::endl;
+            out_ << JsonLine(State()) << std::endl;
             return true;
         case Kind::Store:
-            out_ << Store().dump() << std::endl;
+            out_ << JsonLine(Store()) << std::endl;
             return true;
         case Kind::Catalogue:
-            out_ << CatalogueJson().dump() << std::endl;
+            out_ << JsonLine(CatalogueJson()) << std::endl;
             return true;
         case Kind::Quit:
             quit = true;
