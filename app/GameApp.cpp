@@ -1,12 +1,17 @@
 #include "app/GameApp.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 
 #include "analytics/AnalyticsKit.h"
 #include "app/AssetCheck.h"
+#include "app/DataRoot.h"
 #include "app/FrameFigures.h"
 #include "app/ScriptDriver.h"
 #include "core/CatalogueCache.h"
@@ -15,6 +20,7 @@
 #include "platform/Button.h"
 #include "platform/CacheFolder.h"
 #include "platform/Clock.h"
+#include "platform/DataFolderLock.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
@@ -39,16 +45,18 @@ GameApp::~GameApp() {
     scene_.reset();
     loop_.reset();
     Platform::Get() = Platform{};
+    store_.reset();
     Log::CloseFile();
+    // Last: nothing of this game touches the folder any more.
+    folderLock_.reset();
 }
 
 namespace {
 
-std::string SourcePath(const char* sub) {
-    // An installed game would carry its data beside it; from a build tree it is the source.
-    if (const char* dir = std::getenv("QUORVEL_DATA_ROOT"); dir && *dir)
-        return std::string(dir) + "/" + sub;
-    return std::string(QUORVEL_SOURCE_DIR) + "/" + sub;
+std::string WriteFailure(const std::string& dir, int err) {
+    if (err == ENOSPC || err == EDQUOT)
+        return "cannot write to the data folder " + dir + ": the disk is full";
+    return "cannot write to the data folder " + dir + ": " + std::strerror(err);
 }
 
 bool MakeWritableFolder(const std::string& dir, std::string& error) {
@@ -58,14 +66,21 @@ bool MakeWritableFolder(const std::string& dir, std::string& error) {
         error = "cannot create the data folder " + dir + (ec ? ": " + ec.message() : "");
         return false;
     }
-    std::string probe = dir + "/.write-test";
-    std::ofstream out(probe);
-    if (!out || !(out << "ok") || !out.flush()) {
-        error = "cannot write to the data folder " + dir;
+    // Whatever fails, the probe goes: it must not be left for the player to find.
+    const std::string probe = dir + "/.write-test";
+    int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) {
+        error = WriteFailure(dir, errno);
         return false;
     }
-    out.close();
-    fs::remove(probe, ec);
+    int err = 0;
+    if (::write(fd, "ok", 2) != 2) err = errno ? errno : ENOSPC;
+    if (::close(fd) != 0 && err == 0) err = errno;
+    ::unlink(probe.c_str());
+    if (err != 0) {
+        error = WriteFailure(dir, err);
+        return false;
+    }
     return true;
 }
 
@@ -75,13 +90,18 @@ bool GameApp::Setup(const Options& options, std::string& error) {
     options_ = options;
     std::string dataDir = options.dataDir.empty() ? Options::DefaultDataDir() : options.dataDir;
     if (!MakeWritableFolder(dataDir, error)) return false;
+    // Before the log: a second game must not even write there.
+    folderLock_ = DataFolderLock::Acquire(dataDir, error);
+    if (!folderLock_) return false;
     Log::OpenFile(dataDir + "/quorvel.log");
 
     Platform& p = Platform::Get();
     p = Platform{};
     p.dataDir = dataDir;
-    p.assetsDir = SourcePath("assets");
-    p.contentDir = SourcePath("content");
+    std::optional<std::string> root = DataRoot::Find(DataRoot::ForThisProcess(), error);
+    if (!root) return false;
+    p.assetsDir = *root + "/assets";
+    p.contentDir = *root + "/content";
     p.cacheDir = CacheFolder::DefaultRoot();
     p.headless = options.headless;
 
@@ -100,9 +120,10 @@ bool GameApp::Setup(const Options& options, std::string& error) {
     random_ = std::make_unique<Random>(seed);
     p.random = random_.get();
 
-    store_ = KeyValueStore::Open(dataDir + "/store.db", clock_->NowUtcSeconds());
+    std::string storeError;
+    store_ = KeyValueStore::Open(dataDir + "/store.db", clock_->NowUtcSeconds(), &storeError);
     if (!store_) {
-        error = "cannot open the save in " + dataDir;
+        error = "cannot open the save " + dataDir + "/store.db: " + storeError;
         return false;
     }
     p.store = store_.get();
@@ -123,11 +144,8 @@ bool GameApp::Setup(const Options& options, std::string& error) {
         display_ = std::make_unique<HeadlessDisplay>(1080, 1920);
         audio_ = std::make_unique<RecordingAudioDevice>();
     } else {
-        display_ = SdlDisplay::Open("Quorvel");
-        if (!display_) {
-            error = "cannot open a window (is there a display?)";
-            return false;
-        }
+        display_ = SdlDisplay::Open("Quorvel", error);
+        if (!display_) return false;
         audio_ = std::make_unique<SdlAudioDevice>();
     }
     p.display = display_.get();
@@ -154,19 +172,10 @@ bool GameApp::Setup(const Options& options, std::string& error) {
     KeyboardObject* keyboard = scene_->keyboard;
     EventSystem& events = loop_->eventSystem();
     events.onKey = [keyboard, &events](const std::string& key) {
-        if (!keyboard) return;
         // A physical key counts only where a finger could press its on-screen key: not under an
-        // advert, a dialog or the level complete screen.
-        std::string name = key == "Backspace" ? "Delete" : key;
-        if (name.size() == 1)
-            name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
-        Button* onScreen = keyboard->FindKey(name);
-        if (!onScreen) return;
-        const Transform& t = onScreen->object().transform;
-        Vec2 centre =
-            t.LocalToWorld({(0.5f - t.pivot.x) * t.size.x, (0.5f - t.pivot.y) * t.size.y});
-        if (events.HitTest(centre) != onScreen) return;
-        keyboard->TypePhysicalKey(key);
+        // advert, a dialog or a screen, nor while the keyboard is off the canvas.
+        Button* onScreen = keyboard ? keyboard->KeyFor(key) : nullptr;
+        if (onScreen && events.Reachable(*onScreen)) keyboard->TypePhysicalKey(key);
     };
     return true;
 }
@@ -246,6 +255,9 @@ int GameApp::Run(const Options& options) {
     std::string error;
     if (!Setup(options, error)) {
         std::cerr << "quorvel: " << error << "\n";
+        // Started from a desktop, nobody reads standard error.
+        if (!options.headless && !error.starts_with("cannot open a window"))
+            SdlSetup::ShowErrorBox("Quorvel", "Quorvel cannot start: " + error);
         return 1;
     }
     if (!options.script.empty()) {

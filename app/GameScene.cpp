@@ -16,6 +16,7 @@
 #include "play/KeyboardObject.h"
 #include "play/PuzzlePanel.h"
 #include "presentation/CanvasSetupManager.h"
+#include "presentation/SaveProblemNotice.h"
 #include "presentation/SceneRoot.h"
 #include "presentation/SoundManager.h"
 #include "screens/LevelSelectPanel.h"
@@ -59,6 +60,7 @@ std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue, const Sc
     scene->sound = &sound;
     sound.successSound = "sounds/success.wav";
     sound.failureSound = "sounds/failure.wav";
+    sound.wrongAnswerSound = "sounds/wrong.wav";
     sound.buttonPressSound = "sounds/button.wav";
     sound.keyPressSound = "sounds/key.wav";
     sound.collectCoinsSound = "sounds/coins.wav";
@@ -97,6 +99,7 @@ std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue, const Sc
         input.inputSpacePrefab = find("PuzzlePanel/InputPanel/inputSpacePrefab");
         keyboard.inputPanel = &input;
         keyboard.soundManager = &sound;
+        input.soundManager = &sound;
         scene->keyboard = &keyboard;
         scene->inputPanel = &input;
     }
@@ -116,26 +119,6 @@ std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue, const Sc
     }
 
     // Screens that later grow their own behaviour.
-    if (SceneObject* menuObject = find("MainMenuPanel")) {
-        auto& menu = menuObject->AddComponent<MainMenuPanel>();
-        menu.navigator = &controller.navigator;
-        menu.soundManager = &sound;
-        menu.playButton = find.Get<Button>("MainMenuPanel/playButton");
-        scene->mainMenu = &menu;
-        controller.navigator.Attach(ScreenId::MainMenu, menu);
-    }
-    if (SceneObject* selectObject = find("LevelSelectPanel")) {
-        auto& select = selectObject->AddComponent<LevelSelectPanel>();
-        select.gameController = &controller;
-        select.navigator = &controller.navigator;
-        select.soundManager = &sound;
-        select.levelSetTitle = find.Get<Label>("LevelSelectPanel/levelSetTitle");
-        select.packText = find.Get<Label>("LevelSelectPanel/packText");
-        select.playButton = find.Get<Button>("LevelSelectPanel/playButton");
-        select.playButtonText = find.Get<Label>("LevelSelectPanel/playButton/Text");
-        scene->levelSelect = &select;
-        controller.navigator.Attach(ScreenId::LevelSelect, select);
-    }
     if (SceneObject* debug = find("DebugPanel")) {
         if (auto* close = find.Get<Button>("DebugPanel/closeButton"))
             close->onClick.Add([debug] { debug->SetActive(false); });
@@ -161,7 +144,6 @@ std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue, const Sc
     controller.footerPanel = scene->footer;
     controller.puzzlePanel = scene->puzzle;
     controller.soundManager = &sound;
-    controller.levelSelectPanel = scene->levelSelect;
     controller.tabBarPanel = find("TabBar");
     controller.levelCompletePanelObject = find("LevelCompletePanel");
 
@@ -169,8 +151,16 @@ std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue, const Sc
                              "FooterPanel", "TabBar", "LevelCompletePanel", "DebugPanel"})
         if (SceneObject* o = find(name)) scene->panels.push_back(o);
 
+    if (SceneObject* noticeObject = find("SaveNotice")) {
+        auto& notice = noticeObject->AddComponent<SaveProblemNotice>();
+        notice.banner = find("SaveNotice/saveNoticeBanner");
+        notice.text = find.Get<Label>("SaveNotice/saveNoticeBanner/saveNoticeText");
+        if (notice.banner) scene->panels.push_back(notice.banner);
+    }
+
     WireEconomy(*scene, find);
     WireAdverts(*scene, find, setup.ads);
+    WireMenus(*scene, find);
     // Last: the level complete screen is handed the hint stocks and the ads manager.
     WireHud(*scene, find);
 

@@ -12,6 +12,7 @@
 #include "platform/StrictJson.h"
 #include "platform/StyleValues.h"
 #include "platform/sdl/TextRasterizer.h"
+#include "presentation/ButtonBehaviour.h"
 
 namespace quorvel {
 
@@ -217,6 +218,12 @@ bool LayoutLoader::Build(const json& node, SceneObject& parent, const std::strin
         error = Where(where) + "every object needs a \"name\"";
         return false;
     }
+    // The wiring finds objects by '/'-separated paths.
+    if (name->get<std::string>().find('/') != std::string::npos) {
+        error =
+            Where(where) + "object name " + Quote(name->get<std::string>()) + " may not hold a '/'";
+        return false;
+    }
     if (++objects_ > MAX_OBJECTS) {
         error = Where(where) + "more than " + std::to_string(MAX_OBJECTS) + " objects";
         return false;
@@ -293,12 +300,16 @@ bool LayoutLoader::Build(const json& node, SceneObject& parent, const std::strin
         if (!(it->is_boolean() && it->get<bool>()) && !it->is_object())
             return f.Fail("\"button\" must be true or an object");
         Button& b = o.AddComponent<Button>();
+        // Every scene button sinks while held; "pressOffset": 0 keeps one still.
+        float pressOffset = ButtonBehaviour::kDefaultOffset;
         if (it->is_object()) {
             Fields j(*it, Where(path) + "button: ", error);
-            j.OnlyKeys({"interactable"}, "");
+            j.OnlyKeys({"interactable", "pressOffset"}, "");
             j.Bool("interactable", b.interactable);
+            j.Number("pressOffset", pressOffset, 0, MAX_LENGTH);
             if (!j.ok()) return false;
         }
+        if (pressOffset > 0) ButtonBehaviour::AddTo(b, pressOffset);
     }
     if (auto it = node.find("children"); it != node.end()) {
         if (!it->is_array()) return f.Fail("\"children\" must be an array");

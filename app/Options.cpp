@@ -1,6 +1,8 @@
 #include "app/Options.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <string_view>
 
 #include "platform/Clock.h"
@@ -15,8 +17,8 @@ const char* Options::Usage() {
            "  --now ISO       fix the clock at this UTC moment; scripts advance it\n"
            "  --seed N        seed of the random generator\n"
            "  --script FILE   run commands from FILE ('-' for stdin): wait S, tap NAME,\n"
-           "                  type LETTERS, key NAME, screenshot FILE.png, state, store,\n"
-           "                  catalogue, quit\n"
+           "                  press NAME, release, type LETTERS, key NAME,\n"
+           "                  screenshot FILE.png, state, store, catalogue, quit\n"
            "  --ads MODE      test adverts: fill (every advert ready, the default), nofill\n"
            "                  (none ever ready), off (no adverts at all)\n"
            "  --frame-stats   show frame time, drawn items and scene objects over a window\n"
@@ -51,11 +53,19 @@ bool Options::Parse(int argc, char** argv, Options& out, std::string& error) {
             value = argv[++i];
             return true;
         };
+        // A switch given a value ("--headless=yes") would be silently taken as on.
+        auto noValue = [&]() -> bool {
+            if (!inlineValue) return true;
+            error = std::string(name) + " takes no value: " + std::string(arg);
+            return false;
+        };
         if (name == "--headless") {
+            if (!noValue()) return false;
             out.headless = true;
         } else if (name == "--frame-stats") {
             out.frameStats = true;
         } else if (name == "--help" || name == "-h") {
+            if (!noValue()) return false;
             out.help = true;
         } else if (name == "--data-dir") {
             if (!needValue()) return false;
@@ -73,16 +83,30 @@ bool Options::Parse(int argc, char** argv, Options& out, std::string& error) {
             }
         } else if (name == "--seed") {
             if (!needValue()) return false;
-            char* end = nullptr;
-            unsigned long long s = std::strtoull(value.c_str(), &end, 10);
-            if (value.empty() || *end != '\0' || value[0] == '-') {
+            // strtoull alone takes "-1", " 7" and "+7", and saturates on overflow.
+            if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos) {
                 error = "--seed: not a whole number: " + value;
+                return false;
+            }
+            errno = 0;
+            unsigned long long s = std::strtoull(value.c_str(), nullptr, 10);
+            if (errno == ERANGE) {
+                error = "--seed: too large (at most 18446744073709551615): " + value;
                 return false;
             }
             out.seed = s;
             out.seedGiven = true;
         } else if (name == "--script") {
             if (!needValue()) return false;
+            std::error_code ec;
+            if (value.empty()) {
+                error = "--script needs a file, or - for standard input";
+                return false;
+            }
+            if (value != "-" && std::filesystem::is_directory(value, ec)) {
+                error = "--script: " + value + " is a folder, not a script file";
+                return false;
+            }
             out.script = value;
         } else if (name == "--ads") {
             if (!needValue()) return false;

@@ -9,6 +9,7 @@
 #include "app/ScriptLine.h"
 #include "core/LevelData.h"
 #include "core/LevelPackStyle.h"
+#include "platform/EventSystem.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "play/GameController.h"
@@ -38,15 +39,8 @@ const char* LevelTypeName(LevelType t) {
     return "";
 }
 
-Vec2 CentreOf(const SceneObject& o) {
-    const Transform& t = o.transform;
-    return t.LocalToWorld({(0.5f - t.pivot.x) * t.size.x, (0.5f - t.pivot.y) * t.size.y});
-}
-
 bool OnCanvas(const SceneObject& o) {
-    Vec2 c = CentreOf(o);
-    return c.x >= 0 && c.x <= CanvasView::kCanvasWidth && c.y >= 0 &&
-           c.y <= CanvasView::kCanvasHeight;
+    return CanvasView{}.Contains(o.transform.Centre());
 }
 
 // The last active object of that name in draw order (the topmost), preferring one whose centre
@@ -78,11 +72,10 @@ json LevelJson(const LevelData* data) {
     return j;
 }
 
-const char* StyleName(LevelPackStyle style) {
-    static const char* names[] = {"Red",       "Orange", "Yellow", "Green",
-                                  "LightBlue", "Blue",   "Purple", "Pink"};
-    int i = static_cast<int>(style);
-    return i >= 0 && i < 8 ? names[i] : "";
+// Stored strings and keys are whatever bytes were written, not always UTF-8: a bad byte is
+// printed as U+FFFD, as the event sink does, instead of throwing out of the run.
+std::string JsonLine(const json& j) {
+    return j.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 }  // namespace
@@ -128,17 +121,23 @@ SceneObject* ScriptDriver::FindVisible(const std::string& nameOrPath) const {
     return FindTopmost(root, nameOrPath);
 }
 
+CanvasView ScriptDriver::View() const {
+    return app_.display() ? app_.display()->view() : CanvasView{};
+}
+
+InputEvent ScriptDriver::Finger(InputEvent::Kind kind, Vec2 at) const {
+    InputEvent e;
+    e.kind = kind;
+    e.pointerId = 1;
+    e.position = at;
+    e.inCanvasUnits = true;
+    return e;
+}
+
 bool ScriptDriver::Tap(SceneObject& target) {
-    Vec2 p = CentreOf(target);
-    InputEvent down;
-    down.kind = InputEvent::Kind::PointerDown;
-    down.pointerId = 1;
-    down.position = p;
-    down.inCanvasUnits = true;
-    InputEvent up = down;
-    up.kind = InputEvent::Kind::PointerUp;
-    app_.Frame({down});
-    app_.Frame({up});
+    Vec2 p = EventSystem::TapPoint(target.transform, View());
+    app_.Frame({Finger(InputEvent::Kind::PointerDown, p)});
+    app_.Frame({Finger(InputEvent::Kind::PointerUp, p)});
     return true;
 }
 
@@ -161,6 +160,25 @@ bool ScriptDriver::Execute(const std::string& line, bool& quit, std::string& err
             }
             return Tap(*target);
         }
+        case Kind::Press: {
+            SceneObject* target = FindVisible(arg);
+            if (!target) {
+                error = "no visible object named '" + arg + "'";
+                return false;
+            }
+            held_ = EventSystem::TapPoint(target->transform, View());
+            holding_ = true;
+            app_.Frame({Finger(InputEvent::Kind::PointerDown, held_)});
+            return true;
+        }
+        case Kind::Release:
+            if (!holding_) {
+                error = "release needs a press before it";
+                return false;
+            }
+            holding_ = false;
+            app_.Frame({Finger(InputEvent::Kind::PointerUp, held_)});
+            return true;
         case Kind::Type: {
             KeyboardObject* keyboard = app_.scene().keyboard;
             for (char c : arg) {
@@ -190,13 +208,13 @@ bool ScriptDriver::Execute(const std::string& line, bool& quit, std::string& err
             }
             return true;
         case Kind::State:
-            out_ << State().dump() << std::endl;
+            out_ << JsonLine(State()) << std::endl;
             return true;
         case Kind::Store:
-            out_ << Store().dump() << std::endl;
+            out_ << JsonLine(Store()) << std::endl;
             return true;
         case Kind::Catalogue:
-            out_ << CatalogueJson().dump() << std::endl;
+            out_ << JsonLine(CatalogueJson()) << std::endl;
             return true;
         case Kind::Quit:
             quit = true;
@@ -245,8 +263,8 @@ json ScriptDriver::State() const {
 
 json ScriptDriver::Store() const {
     json j = json::object();
-    for (const auto& [key, value] : app_.store().all())
-        std::visit([&](const auto& v) { j[key] = v; }, value);
+    for (const auto& entry : app_.store().all())
+        std::visit([&](const auto& v) { j[entry.first] = v; }, entry.second);
     return j;
 }
 
@@ -260,7 +278,7 @@ json ScriptDriver::CatalogueJson() const {
             json p;
             p["id"] = pack.levelPackId;
             p["name"] = pack.levelPackName;
-            p["style"] = StyleName(pack.levelPackStyle);
+            p["style"] = std::string(LevelPackStyleName(pack.levelPackStyle));
             p["coinPrice"] = pack.levelPackCoinUnlockAmount;
             p["trophyPrice"] = pack.levelPackTrophyUnlockAmount;
             json levels = json::array();

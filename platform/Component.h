@@ -8,7 +8,7 @@ class SceneObject;
 class Transform;
 
 // What the engine's per-frame walks need to know of a component, without a type look-up.
-enum class ComponentKind : uint8_t { Other, Image, Label, Button, Behaviour };
+enum class ComponentKind : uint8_t { Other, Image, Label, Button, Behaviour, ClipRect };
 
 // Anything attached to a scene object: drawables, widgets and game behaviours.
 class Component {

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/Behaviour.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Platform.h"
 #include "platform/SceneObject.h"
 #include "platform/Time.h"
 
@@ -64,6 +66,8 @@ void FrameLoop::Tick(float dt, const std::vector<InputEvent>& input, Display* di
 
     root_.PurgeDestroyed();
     FreeStoppedCoroutines();
+    // Writes the disk refused get their next try between frames, never inside one's work.
+    if (KeyValueStore* store = Platform::Get().store) store->Tick(dt);
 }
 
 }  // namespace quorvel

@@ -3,8 +3,11 @@
 #include <algorithm>
 
 #include "platform/Button.h"
+#include "platform/ClipRect.h"
+#include "platform/DragHandler.h"
 #include "platform/Image.h"
 #include "platform/Label.h"
+#include "platform/ParticleEffect.h"
 
 namespace quorvel {
 
@@ -192,9 +195,20 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
         case ComponentKind::Button:
             if (!button_) button_ = static_cast<Button*>(raw);
             break;
+        case ComponentKind::ClipRect:
+            if (!clipRect_) clipRect_ = static_cast<ClipRect*>(raw);
+            break;
         default:
             break;
     }
+    // Looked up once here, so no frame needs to ask a component's type.
+    if (!particles_)
+        if (auto* effect = dynamic_cast<ParticleEffect*>(raw)) particles_ = effect;
+    if (!dragHandler_)
+        if (auto* handler = dynamic_cast<DragHandler*>(raw)) {
+            dragHandler_ = handler;
+            dragHandlerComponent_ = raw;
+        }
     Changed();
     components_.push_back(std::move(component));
     if (activeInHierarchy()) raw->OnActivated();

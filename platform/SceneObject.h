@@ -15,6 +15,9 @@ class SceneObject;
 class Image;
 class Label;
 class Button;
+class ClipRect;
+class ParticleEffect;
+class DragHandler;
 
 // A weak reference that notices destruction: Get() is null once the object is destroyed, even
 // before its memory is reclaimed at the end of the frame.
@@ -109,6 +112,11 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
     Image* image() const { return image_; }
     Label* label() const { return label_; }
     Button* button() const { return button_; }
+    ClipRect* clipRect() const { return clipRect_; }
+    ParticleEffect* particles() const { return particles_; }
+    // The first component that takes drags, and that component (for its enabled flag).
+    DragHandler* dragHandler() const { return dragHandler_; }
+    const Component* dragHandlerComponent() const { return dragHandlerComponent_; }
 
     // Changes whenever any scene gains, loses, reorders, shows or hides an object or gains a
     // component: what was collected from a tree under an older value may be out of date.
@@ -143,6 +151,10 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
     Image* image_ = nullptr;
     Label* label_ = nullptr;
     Button* button_ = nullptr;
+    ClipRect* clipRect_ = nullptr;
+    ParticleEffect* particles_ = nullptr;
+    DragHandler* dragHandler_ = nullptr;
+    const Component* dragHandlerComponent_ = nullptr;
     std::vector<std::shared_ptr<SceneObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
 };

@@ -64,6 +64,13 @@ void Replay(SDL_Renderer* r, const DrawRecording& ops) {
                 SDL_SetTextureAlphaMod(op.texture, op.color.a);
                 SDL_RenderCopyExF(r, op.texture, nullptr, &op.frect, op.angle, nullptr, op.flip);
                 break;
+            case DrawOp::Kind::Geometry:
+                SDL_SetTextureColorMod(op.texture, 255, 255, 255);
+                SDL_SetTextureAlphaMod(op.texture, 255);
+                SDL_RenderGeometry(r, op.texture, op.vertices.data(),
+                                   static_cast<int>(op.vertices.size()), op.indices.data(),
+                                   static_cast<int>(op.indices.size()));
+                break;
         }
     }
     SDL_RenderFlush(r);

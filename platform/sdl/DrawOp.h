@@ -11,7 +11,7 @@ namespace quorvel {
 // already shows the same list, it would change no pixel. A bare program making exactly these
 // calls does the same pixel work with none of the engine around it (the side-by-side benchmark).
 struct DrawOp {
-    enum class Kind { Clip, Clear, Fill, Copy, CopyEx };
+    enum class Kind { Clip, Clear, Fill, Copy, CopyEx, Geometry };
     Kind kind = Kind::Copy;
     SDL_Texture* texture = nullptr;
     uint64_t serial = 0;   // the texture's identity: an address may be reused by a new texture
@@ -25,6 +25,9 @@ struct DrawOp {
     SDL_RendererFlip flip = SDL_FLIP_NONE;
     SDL_Color color{255, 255, 255, 255};  // Clear/Fill colour, Copy mods
     SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    // Geometry: textured triangles, drawn with the texture's colour and alpha mod at full.
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
 
     bool operator==(const DrawOp& o) const;
 };
@@ -55,6 +58,17 @@ inline bool DrawOp::operator==(const DrawOp& o) const {
             return serial == o.serial && frect.x == o.frect.x && frect.y == o.frect.y &&
                    frect.w == o.frect.w && frect.h == o.frect.h && angle == o.angle &&
                    flip == o.flip && SameColor(color, o.color);
+        case Kind::Geometry:
+            if (serial != o.serial || indices != o.indices || vertices.size() != o.vertices.size())
+                return false;
+            for (size_t i = 0; i < vertices.size(); ++i) {
+                const SDL_Vertex &a = vertices[i], &b = o.vertices[i];
+                if (a.position.x != b.position.x || a.position.y != b.position.y ||
+                    a.tex_coord.x != b.tex_coord.x || a.tex_coord.y != b.tex_coord.y ||
+                    !SameColor(a.color, b.color))
+                    return false;
+            }
+            return true;
     }
     return false;
 }

@@ -8,9 +8,11 @@
 #include <numbers>
 #include <vector>
 
+#include "platform/ClipRect.h"
 #include "platform/Image.h"
 #include "platform/Label.h"
 #include "platform/Log.h"
+#include "platform/ParticleEffect.h"
 #include "platform/Platform.h"
 #include "platform/SceneObject.h"
 #include "platform/sdl/SurfaceBaker.h"
@@ -98,6 +100,12 @@ bool AllOpaque(const SDL_Surface* s) {
 
 long Hundredths(double v) {
     return std::lround(v * 100);
+}
+
+// Children of an enabled ClipRect draw only inside its rectangle.
+bool Clips(const SceneObject& o) {
+    const ClipRect* clip = o.clipRect();
+    return clip && clip->enabled;
 }
 
 }  // namespace
@@ -206,12 +214,27 @@ SDL_Rect SceneRenderer::Whole() const {
 }
 
 // Where on the target an op may change pixels; a Clip or a Clear reaches everywhere.
-bool SceneRenderer::Bounds(const DrawOp& op, SDL_Rect& out) const {
+bool SceneRenderer::OpBounds(const DrawOp& op, SDL_Rect& out) const {
     switch (op.kind) {
         case DrawOp::Kind::Fill:
         case DrawOp::Kind::Copy:
             out = op.rect;
             return true;
+        case DrawOp::Kind::Geometry: {
+            if (op.vertices.empty()) return false;
+            float minX = op.vertices[0].position.x, maxX = minX;
+            float minY = op.vertices[0].position.y, maxY = minY;
+            for (const SDL_Vertex& v : op.vertices) {
+                minX = std::min(minX, v.position.x);
+                maxX = std::max(maxX, v.position.x);
+                minY = std::min(minY, v.position.y);
+                maxY = std::max(maxY, v.position.y);
+            }
+            out = {static_cast<int>(std::floor(minX)) - 1, static_cast<int>(std::floor(minY)) - 1,
+                   static_cast<int>(std::ceil(maxX - minX)) + 3,
+                   static_cast<int>(std::ceil(maxY - minY)) + 3};
+            return true;
+        }
         case DrawOp::Kind::CopyEx: {
             float r = std::hypot(op.frect.w, op.frect.h) * 0.5f + 2;
             float cx = op.frect.x + op.frect.w * 0.5f, cy = op.frect.y + op.frect.h * 0.5f;
@@ -239,7 +262,7 @@ SDL_Rect SceneRenderer::Damage(const DrawRecording& before, const DrawRecording&
     for (const DrawRecording* list : {&before, &after}) {
         for (size_t i = head; i + tail < list->size(); ++i) {
             SDL_Rect r;
-            if (!Bounds((*list)[i], r)) return Whole();
+            if (!OpBounds((*list)[i], r)) return Whole();
             if (r.w <= 0 || r.h <= 0) continue;
             if (damage.w <= 0 || damage.h <= 0)
                 damage = r;
@@ -261,7 +284,7 @@ void SceneRenderer::RunFrame(bool onlyWhatChanged) {
         if (partial) SDL_RenderSetClipRect(renderer_, &damage);
         for (const DrawOp& op : frame_) {
             SDL_Rect bounds;
-            if (partial && Bounds(op, bounds) && !SDL_HasIntersection(&bounds, &damage)) continue;
+            if (partial && OpBounds(op, bounds) && !SDL_HasIntersection(&bounds, &damage)) continue;
             switch (op.kind) {
                 case DrawOp::Kind::Clip:
                     if (!partial) {
@@ -303,6 +326,13 @@ void SceneRenderer::RunFrame(bool onlyWhatChanged) {
                     SDL_RenderCopyExF(renderer_, op.texture, nullptr, &op.frect, op.angle, nullptr,
                                       op.flip);
                     break;
+                case DrawOp::Kind::Geometry:
+                    SDL_SetTextureColorMod(op.texture, 255, 255, 255);
+                    SDL_SetTextureAlphaMod(op.texture, 255);
+                    SDL_RenderGeometry(renderer_, op.texture, op.vertices.data(),
+                                       static_cast<int>(op.vertices.size()), op.indices.data(),
+                                       static_cast<int>(op.indices.size()));
+                    break;
             }
         }
     }
@@ -336,7 +366,8 @@ bool SceneRenderer::Covers(const SceneObject& o, const SDL_Rect& area) {
             box.y + box.h < area.y + area.h)
             return false;
         float w = 0, h = 0;
-        const Cached* sprite = SpriteTexture(*image, at.width, at.height, w, h);
+        const Cached* sprite = SpriteTexture(MemoOf(*image), image->sprite, image->preserveAspect,
+                                             at.width, at.height, w, h);
         if (!sprite || !Ready(*sprite) || !sprite->opaque || sprite->width != std::lround(w) ||
             sprite->height != std::lround(h))
             return false;
@@ -357,6 +388,8 @@ bool SceneRenderer::FirstDrawCoversCanvas(const SceneObject& root) {
         const Label* label = o->label();
         if (label && label->enabled && !label->text.empty()) return false;
         if (image && image->enabled && image->color.a > 0) return Covers(*o, output);
+        // What lies under a clip covers at most the clip.
+        if (Clips(*o)) return false;
         const SceneObject* next = nullptr;
         for (const auto& child : o->children())
             if (!child->destroyed() && child->activeSelf()) {
@@ -371,6 +404,7 @@ bool SceneRenderer::FirstDrawCoversCanvas(const SceneObject& root) {
 void SceneRenderer::FindLastCover(const SceneObject& o, const SDL_Rect& canvas) {
     if (o.destroyed() || !o.activeSelf()) return;
     if (Covers(o, canvas)) cover_ = &o;
+    if (Clips(o)) return;
     for (const auto& child : o.children()) FindLastCover(*child, canvas);
 }
 
@@ -385,8 +419,14 @@ void SceneRenderer::Draw(const SceneObject& root, const CanvasView& view) {
     cover_ = nullptr;
     FindLastCover(root, CanvasRect());
     skipping_ = cover_ != nullptr;
+    // The frame draws clipped to the canvas (DrawFrame); clips below cut within it.
+    clip_ = CanvasRect();
+    SDL_Rect output{0, 0, view.pixelWidth, view.pixelHeight};
+    SDL_IntersectRect(&clip_, &output, &clip_);
+    const SDL_Rect outer = clip_;
     DrawObject(root);
     skipping_ = false;
+    clip_ = outer;
 }
 
 void SceneRenderer::DrawObject(const SceneObject& object) {
@@ -394,6 +434,8 @@ void SceneRenderer::DrawObject(const SceneObject& object) {
     ++walked_;
     const Image* image = object.image();
     const Label* label = object.label();
+    const ParticleEffect* particles = object.particles();
+    const bool clips = Clips(object);
     if (skipping_ && &object == cover_) skipping_ = false;
     bool drawImage = !skipping_ && image && image->enabled;
     bool drawLabel = !skipping_ && label && label->enabled && !label->text.empty();
@@ -403,13 +445,101 @@ void SceneRenderer::DrawObject(const SceneObject& object) {
         if (drawImage) DrawImage(*image, at, std::min(std::fabs(s.x), std::fabs(s.y)));
         if (drawLabel) DrawLabel(*label, at, object.transform.size.x, s.x, s.y);
     }
+    if (!skipping_ && particles && particles->enabled) DrawParticles(*particles, object);
+    if (!clips) {
+        for (const auto& child : object.children()) DrawObject(*child);
+        return;
+    }
+    const SDL_Rect outer = clip_;
+    const SDL_Rect bounds = Bounds(Place(object));
+    // Nothing of the children can show: not even a draw call for them.
+    if (!SDL_IntersectRect(&outer, &bounds, &clip_)) {
+        clip_ = outer;
+        return;
+    }
+    OpClip(&clip_);
     for (const auto& child : object.children()) DrawObject(*child);
+    clip_ = outer;
+    OpClip(&clip_);
+}
+
+SDL_Rect SceneRenderer::Bounds(const Placement& at) {
+    if (!at.turned()) return PlainRect(at, 0, 0);
+    double rad = at.angle * std::numbers::pi / 180.0;
+    float c = static_cast<float>(std::fabs(std::cos(rad)));
+    float s = static_cast<float>(std::fabs(std::sin(rad)));
+    float hw = (at.width * c + at.height * s) * 0.5f, hh = (at.width * s + at.height * c) * 0.5f;
+    int left = static_cast<int>(std::floor(at.cx - hw)),
+        top = static_cast<int>(std::floor(at.cy - hh));
+    return {left, top, static_cast<int>(std::ceil(at.cx + hw)) - left,
+            static_cast<int>(std::ceil(at.cy + hh)) - top};
+}
+
+void SceneRenderer::DrawParticles(const ParticleEffect& effect, const SceneObject& object) {
+    const auto& particles = effect.particles();
+    if (particles.empty()) return;
+    // The effect's local axes in output pixels: particles move in its space.
+    const Transform& t = object.transform;
+    Vec2 o = view_.CanvasToPixel(t.LocalToWorld({0, 0}));
+    Vec2 ex = view_.CanvasToPixel(t.LocalToWorld({1, 0})) - o;
+    Vec2 ey = view_.CanvasToPixel(t.LocalToWorld({0, 1})) - o;
+    float unit = std::sqrt(std::fabs(ex.x * ey.y - ex.y * ey.x));
+    if (unit <= 0) return;
+
+    // One texture at about the largest size drawn, so the quads sample it near one to one.
+    int side = static_cast<int>(std::ceil(effect.MaxWidth() * unit / 8)) * 8;
+    side = std::clamp(side, 8, 256);
+    const Cached* texture = nullptr;
+    ImageMemo& memo = MemoOf(effect);
+    if (!effect.sprite.empty()) {
+        float w = 0, h = 0;
+        texture = SpriteTexture(memo, effect.sprite, true, static_cast<float>(side),
+                                static_cast<float>(side), w, h);
+    } else {
+        float radius = std::clamp(effect.roundness, 0.0f, 1.0f) * side * 0.5f;
+        texture = RoundedRectTexture(memo, side, side, static_cast<int>(std::lround(radius)));
+    }
+    if (!texture || !Ready(*texture) || !texture->texture) return;
+
+    vertices_.clear();
+    indices_.clear();
+    const float left = static_cast<float>(clip_.x), top = static_cast<float>(clip_.y);
+    const float right = left + clip_.w, bottom = top + clip_.h;
+    for (const ParticleEffect::Particle& p : particles) {
+        float alpha = effect.AlphaOf(p);
+        if (alpha <= 0) continue;
+        float hw = effect.WidthOf(p) * 0.5f, hh = hw * p.aspect;
+        float rad = p.rotation * std::numbers::pi_v<float> / 180.0f;
+        float c = std::cos(rad), sn = std::sin(rad);
+        // Corners in the effect's space, then to pixels through its axes.
+        Vec2 centre = o + ex * p.position.x + ey * p.position.y;
+        Vec2 u = ex * (c * hw) + ey * (sn * hw);
+        Vec2 v = ex * (-sn * hh) + ey * (c * hh);
+        Vec2 corners[4] = {centre - u + v, centre + u + v, centre + u - v, centre - u - v};
+        float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
+        for (const Vec2& k : corners) {
+            minX = std::min(minX, k.x);
+            maxX = std::max(maxX, k.x);
+            minY = std::min(minY, k.y);
+            maxY = std::max(maxY, k.y);
+        }
+        if (maxX < left || minX > right || maxY < top || minY > bottom) continue;
+        SDL_Color colour = ToSdl({p.color.r, p.color.g, p.color.b, alpha});
+        if (colour.a == 0) continue;
+        int first = static_cast<int>(vertices_.size());
+        const SDL_FPoint uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        for (int k = 0; k < 4; ++k)
+            vertices_.push_back({{corners[k].x, corners[k].y}, colour, uv[k]});
+        for (int k : {0, 1, 2, 0, 2, 3}) indices_.push_back(first + k);
+    }
+    if (indices_.empty()) return;
+    OpGeometry(texture->texture.get(), texture->serial, vertices_, indices_);
+    ++drawCalls_;
 }
 
 SceneRenderer::Placement SceneRenderer::Place(const SceneObject& object) const {
     const Transform& t = object.transform;
-    Vec2 centre{(0.5f - t.pivot.x) * t.size.x, (0.5f - t.pivot.y) * t.size.y};
-    Vec2 pixel = view_.CanvasToPixel(t.LocalToWorld(centre));
+    Vec2 pixel = view_.CanvasToPixel(t.Centre());
     Vec3 s = t.lossyScale();
     Placement at;
     at.cx = pixel.x;
@@ -442,13 +572,13 @@ void SceneRenderer::Blit(const Placement& at, float ox, float oy, float width, f
         cx += ox * cs - oy * sn;
         cy += ox * sn + oy * cs;
     }
-    // Skip what lies wholly outside the output (the bound covers any turn and drop).
+    // Skip what lies wholly outside the clip (the bound covers any turn and drop).
     float rx = plain ? width * 0.5f : std::hypot(width, height) * 0.5f;
     float ry = plain ? height * 0.5f : rx;
     int drop = 0;
     for (const Layer& l : layers) drop = std::max({drop, std::abs(l.dx), std::abs(l.dy)});
-    if (cx + rx + drop < 0 || cy + ry + drop < 0 || cx - rx - drop > view_.pixelWidth ||
-        cy - ry - drop > view_.pixelHeight)
+    if (cx + rx + drop < clip_.x || cy + ry + drop < clip_.y ||
+        cx - rx - drop > clip_.x + clip_.w || cy - ry - drop > clip_.y + clip_.h)
         return;
     if (bake_) {
         BlitBaked(at, cx, cy, width, height, layers, memo, solid);
@@ -606,7 +736,7 @@ SDL_Rect SceneRenderer::PlainRect(const Placement& at, int dx, int dy) {
 }
 
 void SceneRenderer::FillRect(const SDL_Rect& rect, SDL_Color color) {
-    if (color.a == 0 || rect.w <= 0 || rect.h <= 0) return;
+    if (color.a == 0 || rect.w <= 0 || rect.h <= 0 || !SDL_HasIntersection(&rect, &clip_)) return;
     OpFill(rect, color, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     ++drawCalls_;
 }
@@ -617,6 +747,14 @@ SceneRenderer::ImageMemo& SceneRenderer::MemoOf(const Image& image) {
         image.memo->renderer = this;
     }
     return static_cast<ImageMemo&>(*image.memo);
+}
+
+SceneRenderer::ImageMemo& SceneRenderer::MemoOf(const ParticleEffect& effect) {
+    if (!effect.memo || effect.memo->renderer != this) {
+        effect.memo = std::make_unique<ImageMemo>();
+        effect.memo->renderer = this;
+    }
+    return static_cast<ImageMemo&>(*effect.memo);
 }
 
 SceneRenderer::LabelMemo& SceneRenderer::MemoOf(const Label& label) {
@@ -656,7 +794,7 @@ void SceneRenderer::DrawImage(const Image& image, const Placement& at, float sca
             FillRect(box, tint);
             return;
         }
-        const Cached* rect = RoundedRectTexture(image, w, h, r);
+        const Cached* rect = RoundedRectTexture(MemoOf(image), w, h, r);
         if (!rect) return;
         // Between the rounded corners the box is its own colour, whatever the shadow does.
         Solid middle{{0, r, w, h - 2 * r}, tint};
@@ -666,7 +804,8 @@ void SceneRenderer::DrawImage(const Image& image, const Placement& at, float sca
     }
 
     float w = 0, h = 0;
-    const Cached* sprite = SpriteTexture(image, at.width, at.height, w, h);
+    const Cached* sprite =
+        SpriteTexture(MemoOf(image), image.sprite, image.preserveAspect, at.width, at.height, w, h);
     if (!sprite) return;
     Blit(at, 0, 0, w, h, {{sprite, shadow, dx, dy}, {sprite, tint}}, &MemoOf(image).bake);
 }
@@ -755,12 +894,13 @@ void SceneRenderer::DrawLabel(const Label& label, const Placement& at, float rec
          &memo.bake);
 }
 
-const SceneRenderer::Cached* SceneRenderer::SpriteTexture(const Image& image, float width,
+const SceneRenderer::Cached* SceneRenderer::SpriteTexture(ImageMemo& memo,
+                                                          const std::string& sprite,
+                                                          bool preserveAspect, float width,
                                                           float height, float& drawWidth,
                                                           float& drawHeight) {
-    ImageMemo& memo = MemoOf(image);
-    if (memo.sprite == image.sprite && memo.boxWidth == width && memo.boxHeight == height &&
-        memo.preserveAspect == image.preserveAspect) {
+    if (memo.sprite == sprite && memo.boxWidth == width && memo.boxHeight == height &&
+        memo.preserveAspect == preserveAspect) {
         if (std::shared_ptr<Cached> cached = memo.texture.lock()) {
             cached->lastUsed = frameNumber_;
             drawWidth = memo.drawWidth;
@@ -768,8 +908,6 @@ const SceneRenderer::Cached* SceneRenderer::SpriteTexture(const Image& image, fl
             return cached.get();
         }
     }
-    const std::string& sprite = image.sprite;
-    const bool preserveAspect = image.preserveAspect;
     std::string path = AssetPath(sprite);
     auto fit = [&](float naturalW, float naturalH) {
         drawWidth = width;
@@ -833,11 +971,10 @@ const SceneRenderer::Cached* SceneRenderer::SpriteTexture(const Image& image, fl
     return remember(textures_.Put(key, entry, cost));
 }
 
-const SceneRenderer::Cached* SceneRenderer::RoundedRectTexture(const Image& image, int width,
+const SceneRenderer::Cached* SceneRenderer::RoundedRectTexture(ImageMemo& memo, int width,
                                                                int height, int radius) {
     width = std::min(width, maxTextureSize_);
     height = std::min(height, maxTextureSize_);
-    ImageMemo& memo = MemoOf(image);
     if (memo.rectWidth == width && memo.rectHeight == height && memo.radius == radius) {
         if (std::shared_ptr<Cached> cached = memo.texture.lock()) {
             cached->lastUsed = frameNumber_;
@@ -990,6 +1127,15 @@ void SceneRenderer::OpCopyEx(SDL_Texture* texture, uint64_t serial, const SDL_FR
                       .angle = angle,
                       .flip = flip,
                       .color = mods});
+}
+
+void SceneRenderer::OpGeometry(SDL_Texture* texture, uint64_t serial,
+                               const std::vector<SDL_Vertex>& vertices,
+                               const std::vector<int>& indices) {
+    DrawOp op{.kind = DrawOp::Kind::Geometry, .texture = texture, .serial = serial};
+    op.vertices = vertices;
+    op.indices = indices;
+    frame_.push_back(std::move(op));
 }
 
 std::string SceneRenderer::AssetPath(const std::string& relative) const {

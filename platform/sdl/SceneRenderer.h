@@ -9,6 +9,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/Display.h"
 #include "platform/sdl/DrawOp.h"
@@ -23,6 +24,7 @@ namespace quorvel {
 class SceneObject;
 class Image;
 class Label;
+class ParticleEffect;
 
 // Draws a scene tree with an SDL renderer at native output pixels. Everything drawn comes from
 // cached textures made at the exact pixel size they appear, so text and vector art are crisp
@@ -135,6 +137,14 @@ class SceneRenderer {
     void DrawImage(const Image& image, const Placement& at, float scaleForRadius);
     void DrawLabel(const Label& label, const Placement& at, float rectWidth, float scaleX,
                    float scaleY);
+    // Every particle of the effect in one batch of textured quads.
+    void DrawParticles(const ParticleEffect& effect, const SceneObject& object);
+    // The upright pixel rectangle around a placement, turned or not.
+    static SDL_Rect Bounds(const Placement& at);
+    // Where drawing may land now, in output pixels: the canvas cut by every ClipRect above.
+    SDL_Rect clip_{};
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
     // Draws layers, bottom first, into a box of the placement offset (ox, oy) from its centre
     // in the rectangle's own unturned pixel frame.
     // A part of the box (pixels from its unturned top-left) known to come out opaque in one
@@ -161,10 +171,11 @@ class SceneRenderer {
     SDL_Rect CanvasRect() const;
 
     ImageMemo& MemoOf(const Image& image);
+    ImageMemo& MemoOf(const ParticleEffect& effect);
     LabelMemo& MemoOf(const Label& label);
-    const Cached* SpriteTexture(const Image& image, float width, float height, float& drawWidth,
-                                float& drawHeight);
-    const Cached* RoundedRectTexture(const Image& image, int width, int height, int radius);
+    const Cached* SpriteTexture(ImageMemo& memo, const std::string& sprite, bool preserveAspect,
+                                float width, float height, float& drawWidth, float& drawHeight);
+    const Cached* RoundedRectTexture(ImageMemo& memo, int width, int height, int radius);
     Cached Upload(SurfacePtr surface, std::string key, bool measureOpaque = false);
     // A texture whose pixels are made only when a frame needs them.
     std::shared_ptr<Cached> Deferred(std::string key, int width, int height, bool measureOpaque,
@@ -183,8 +194,10 @@ class SceneRenderer {
                 const SDL_Color* mods);
     void OpCopyEx(SDL_Texture* texture, uint64_t serial, const SDL_FRect& dst, double angle,
                   SDL_RendererFlip flip, SDL_Color mods);
+    void OpGeometry(SDL_Texture* texture, uint64_t serial, const std::vector<SDL_Vertex>& vertices,
+                    const std::vector<int>& indices);
     SDL_Rect Whole() const;
-    bool Bounds(const DrawOp& op, SDL_Rect& out) const;
+    bool OpBounds(const DrawOp& op, SDL_Rect& out) const;
     SDL_Rect Damage(const DrawRecording& before, const DrawRecording& after) const;
     SDL_Rect damage_{};    // what the prepared frame changes
     DrawRecording frame_;  // the calls of the frame being prepared

@@ -8,8 +8,33 @@
 
 namespace quorvel {
 
-std::unique_ptr<SdlDisplay> SdlDisplay::Open(const std::string& title, int width, int height) {
-    if (!SdlSetup::InitSubsystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS)) return nullptr;
+namespace {
+
+// SDL's last resorts when no real video driver starts: a window on them is never seen.
+bool IsInvisibleDriver(const char* driver) {
+    return driver &&
+           (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0);
+}
+
+}  // namespace
+
+std::unique_ptr<SdlDisplay> SdlDisplay::Open(const std::string& title, std::string& error,
+                                             int width, int height) {
+    if (!SdlSetup::InitSubsystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS)) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    // Asked for by name (tests run windows on the dummy driver) it is what the caller wants.
+    if (IsInvisibleDriver(driver) && !(asked && SDL_strcasecmp(asked, driver) == 0)) {
+        error =
+            "cannot open a window: there is no display (DISPLAY and WAYLAND_DISPLAY are not set, "
+            "or nothing answers there); run with --headless to play without one";
+        Log::Error("Cannot open a window: no display, only SDL's " + std::string(driver) +
+                   " driver started");
+        return nullptr;
+    }
     // A click that focuses the window also presses what it lands on.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
@@ -17,6 +42,7 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open(const std::string& title, int width
         SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                          height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
         Log::Error(std::string("Cannot open a window: ") + SDL_GetError());
         return nullptr;
     }
@@ -31,6 +57,7 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open(const std::string& title, int width
         software = true;
     }
     if (!renderer) {
+        error = std::string("cannot draw into the window: ") + SDL_GetError();
         Log::Error(std::string("Cannot draw into the window: ") + SDL_GetError());
         SDL_DestroyWindow(window);
         return nullptr;

@@ -18,9 +18,10 @@ class SceneRenderer;
 // pixels (high-DPI screens included), with mouse, touch and keyboard input.
 class SdlDisplay : public Display {
   public:
-    // Null (with a log line) when no window can be opened.
-    static std::unique_ptr<SdlDisplay> Open(const std::string& title, int width = 540,
-                                            int height = 960);
+    // Null with `error` (and a log line) when no window can be opened, also when there is no
+    // display and SDL would fall back to drawing where nobody can see it.
+    static std::unique_ptr<SdlDisplay> Open(const std::string& title, std::string& error,
+                                            int width = 540, int height = 960);
     ~SdlDisplay() override;
     SdlDisplay(const SdlDisplay&) = delete;
     SdlDisplay& operator=(const SdlDisplay&) = delete;

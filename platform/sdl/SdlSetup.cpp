@@ -63,6 +63,10 @@ void SdlSetup::Shutdown() {
     SDL_Quit();
 }
 
+void SdlSetup::ShowErrorBox(const char* title, const std::string& message) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, message.c_str(), nullptr);
+}
+
 SafeArea SdlSetup::SafeAreaFromEnvironment() {
     const char* value = std::getenv("QUORVEL_SAFE_AREA");
     if (!value || !*value) return {};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/Display.h"
 
@@ -17,6 +18,9 @@ class SdlSetup {
     // SDL_INIT_VIDEO, SDL_INIT_AUDIO...: started once each, on top of Init().
     static bool InitSubsystem(uint32_t flags);
     static void Shutdown();
+    // A message box for an error a windowed game cannot go on from; does nothing without a
+    // display (the caller has printed the message as well).
+    static void ShowErrorBox(const char* title, const std::string& message);
 
     // QUORVEL_SAFE_AREA="top,bottom" (screen pixels) lets a desktop run lay out as on a phone
     // with a notch; unset or malformed gives no inset.

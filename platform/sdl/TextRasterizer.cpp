@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/Log.h"
+#include "platform/sdl/Pixels.h"
 #include "platform/sdl/SdlLibraries.h"
 
 namespace quorvel {
@@ -19,10 +20,6 @@ constexpr SDL_Color kWhite{255, 255, 255, 255};
 // Only ever asked once a font is open, so the library is loaded.
 const TtfCalls& Ttf() {
     return *SdlLibraries::Ttf();
-}
-
-uint32_t* Row(SDL_Surface* s, int y) {
-    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
 }
 
 SurfacePtr ToArgb(SDL_Surface* s) {

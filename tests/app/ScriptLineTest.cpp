@@ -19,6 +19,8 @@ TEST(ScriptLine, ReadsEachCommandWithItsArgument) {
         {"wait 1.5", Kind::Wait, "1.5", 90},
         {"\twait   0.01\r", Kind::Wait, "0.01", 1},
         {"tap PuzzlePanel/HintPanel/hintButton", Kind::Tap, "PuzzlePanel/HintPanel/hintButton", 0},
+        {"press homeButton", Kind::Press, "homeButton", 0},
+        {"release", Kind::Release, "", 0},
         {"type HEAD OVER", Kind::Type, "HEAD OVER", 0},
         {"key Backspace", Kind::Key, "Backspace", 0},
         {"screenshot out/menu.png", Kind::Screenshot, "out/menu.png", 0},
@@ -51,6 +53,7 @@ TEST(ScriptLine, RefusesWhatIsNotACommand) {
         {"wait 1e400", "not '1e400'"},
         {"wait 86401", "not '86401'"},
         {"tap", "tap needs an object name"},
+        {"press", "press needs an object name"},
         {"type   ", "type needs letters"},
         {"screenshot", "screenshot needs a file name"},
     };
