@@ -22,6 +22,7 @@ class HintPanel;
 class HintRewardPanel;
 class AdManager;
 class LevelCompletePanel;
+class CanvasSetupManager;
 
 // The composition root: builds the scene from the screen layout and the catalogue, then sets
 // every component's references in one place, by object name.
@@ -41,6 +42,7 @@ struct GameScene {
     HintRewardPanel* hintReward = nullptr;  // the hint stocks that slide in from the right
     AdManager* adManager = nullptr;  // rewarded adverts, banner and entitlement for the screens
     LevelCompletePanel* levelComplete = nullptr;
+    CanvasSetupManager* fitting = nullptr;  // fits the canvas to the window, then tells the screens
     // Screens and dialogs a script's "panels" reports when they are shown.
     std::vector<SceneObject*> panels;
 

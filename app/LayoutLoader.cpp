@@ -84,6 +84,7 @@ bool LayoutLoader::Build(const json& node, SceneObject& parent, const std::strin
     t.SetAnchoredPosition(pos);
     t.localScale = {scale.x, scale.y, 1};
     t.localEulerAngles.z = node.value("rotation", 0.0f);
+    t.stretch = node.value("stretch", false);
     o.tag = node.value("tag", std::string{});
 
     try {
@@ -98,6 +99,7 @@ bool LayoutLoader::Build(const json& node, SceneObject& parent, const std::strin
             img.cornerRadius = j.value("radius", 0.0f);
             img.raycastTarget = j.value("raycast", true);
             img.preserveAspect = j.value("preserveAspect", true);
+            img.fillsWindow = j.value("fillWindow", false);
             if (j.contains("shadow")) {
                 img.shadowEnabled = true;
                 if (!ReadVec2(j, "shadow", img.shadowOffset, error, path)) return false;

@@ -42,29 +42,28 @@ Vec2 CentreOf(const SceneObject& o) {
     return t.LocalToWorld({(0.5f - t.pivot.x) * t.size.x, (0.5f - t.pivot.y) * t.size.y});
 }
 
-bool OnCanvas(const SceneObject& o) {
+bool OnCanvas(const SceneObject& o, Vec2 canvasSize) {
     Vec2 c = CentreOf(o);
-    return c.x >= 0 && c.x <= CanvasView::kCanvasWidth && c.y >= 0 &&
-           c.y <= CanvasView::kCanvasHeight;
+    return c.x >= 0 && c.x <= canvasSize.x && c.y >= 0 && c.y <= canvasSize.y;
 }
 
 // The last active object of that name in draw order (the topmost), preferring one whose centre
 // is on the canvas: a panel slid off to the side keeps its buttons active but out of reach.
-void FindAllVisible(SceneObject& o, const std::string& name, SceneObject*& last,
+void FindAllVisible(SceneObject& o, const std::string& name, Vec2 canvasSize, SceneObject*& last,
                     SceneObject*& lastOnCanvas) {
     if (!o.activeSelf() || o.destroyed()) return;
     if (o.name == name) {
         last = &o;
-        if (OnCanvas(o)) lastOnCanvas = &o;
+        if (OnCanvas(o, canvasSize)) lastOnCanvas = &o;
     }
     for (size_t i = 0; i < o.childCount(); ++i)
-        FindAllVisible(*o.child(i), name, last, lastOnCanvas);
+        FindAllVisible(*o.child(i), name, canvasSize, last, lastOnCanvas);
 }
 
-SceneObject* FindTopmost(SceneObject& root, const std::string& name) {
+SceneObject* FindTopmost(SceneObject& root, const std::string& name, Vec2 canvasSize) {
     SceneObject* last = nullptr;
     SceneObject* lastOnCanvas = nullptr;
-    FindAllVisible(root, name, last, lastOnCanvas);
+    FindAllVisible(root, name, canvasSize, last, lastOnCanvas);
     return lastOnCanvas ? lastOnCanvas : last;
 }
 
@@ -126,7 +125,7 @@ SceneObject* ScriptDriver::FindVisible(const std::string& nameOrPath) const {
         if (!o) o = app_.scene().canvas->Find(nameOrPath);
         return o && o->activeInHierarchy() ? o : nullptr;
     }
-    return FindTopmost(root, nameOrPath);
+    return FindTopmost(root, nameOrPath, app_.scene().canvas->transform.size);
 }
 
 bool ScriptDriver::Tap(SceneObject& target) {
@@ -186,7 +185,9 @@ bool ScriptDriver::Execute(const std::string& rawLine, bool& quit, std::string& 
         for (char c : arg) {
             if (c == ' ') continue;
             std::string name(1, static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
-            SceneObject* key = keyboard ? FindTopmost(keyboard->object(), name) : nullptr;
+            SceneObject* key = keyboard ? FindTopmost(keyboard->object(), name,
+                                                      app_.scene().canvas->transform.size)
+                                        : nullptr;
             if (!key) {
                 error = "no visible key '" + name + "' on the keyboard";
                 return false;
@@ -216,6 +217,20 @@ bool ScriptDriver::Execute(const std::string& rawLine, bool& quit, std::string& 
             error = "cannot write the screenshot " + arg;
             return false;
         }
+        return true;
+    }
+    if (command == "window") {
+        int width = 0, height = 0;
+        if (!Options::ParseSize(arg, width, height)) {
+            error = "window needs a size like 1080x1920, not '" + arg + "'";
+            return false;
+        }
+        if (!app_.display() || !app_.display()->SetOutputSize(width, height)) {
+            error = "cannot resize the window to " + arg;
+            return false;
+        }
+        // The canvas follows on the next frame, as it would after a player's resize.
+        app_.Frame();
         return true;
     }
     if (command == "state") {
