@@ -78,11 +78,13 @@ void CanvasSetupManager::ApplyLayout(float H, float T, float B, bool tablet) {
     }
     placeY(tabBarPanel, B);
     placeY(mainMenuPanel, -T);
-    if (Transform* hints = placeY(hintPanel, tablet ? -230.0f : 0.0f); hints && tablet)
+    // The hint row sits on the puzzle card's lower edge and shrinks with the puzzle already;
+    // a tablet makes it smaller still, where it is.
+    if (Transform* hints = placeY(hintPanel, 0); hints && tablet)
         hints->localScale = Vec3::One() * 0.75f;
 
     const float A = H - T - B;
-    const float S = tablet ? 560.0f : 800.0f;
+    const float S = tablet ? kTabletRoomBelowPuzzle : kPhoneRoomBelowPuzzle;
     // A tall phone gives the footer up to 100 more and centres the puzzle in the rest.
     const bool tallPhone = A > 1900 && !tablet;
     const float E = tallPhone ? std::min(A - 1900, 100.0f) : 0.0f;

@@ -31,6 +31,12 @@ class CanvasSetupManager : public Behaviour {
     // After every fitting, the first included: screens lay themselves out again for the canvas.
     Signal<> onCanvasChanged;
 
+    // The height the answer row, the hints and the keyboard need below the puzzle card. A
+    // tablet's keys are smaller, but its answer row shrinks with the puzzle, so it needs more
+    // than the keys alone would say.
+    static constexpr float kPhoneRoomBelowPuzzle = 800;
+    static constexpr float kTabletRoomBelowPuzzle = 590;
+
     void Start() override;
     // Follows the window once the first fitting is done.
     void Update() override;

@@ -101,6 +101,11 @@ void LevelCompletePanel::OnCanvasChanged() {
     // The banner hangs below the header, the buttons stand on the bottom edge and the rewards
     // keep the middle, however tall the canvas.
     if (banner) banner->SetAnchoredPosition({d.banner.x, d.banner.y - top});
+    // A gift popup already open takes the size of the new shape at once.
+    if (giftEarnedPanel && giftEarnedPanel->activeSelf() && giftEarnedBackImage) {
+        RemoveAllAnimations(giftEarnedBackImage->transform());
+        giftEarnedBackImage->transform().localScale = Vec3::One() * GiftBackScale();
+    }
     if (Helpers::IsTablet()) {
         // A tablet's canvas is short: the rewards and buttons shrink to fit between the banner
         // and the bottom edge.
@@ -122,6 +127,10 @@ void LevelCompletePanel::OnCanvasChanged() {
             promo->SetAnchoredPosition({d.promo.x, d.promo.y + bottom * 0.5f});
         }
     }
+}
+
+float LevelCompletePanel::GiftBackScale() {
+    return Helpers::IsTablet() ? 0.76f : 1.0f;
 }
 
 int LevelCompletePanel::GetClaimAmount() const {
@@ -291,12 +300,11 @@ Coroutine LevelCompletePanel::ShowGiftPopup() {
         Transform& back = giftEarnedBackImage->transform();
         RemoveAllAnimations(back);
         back.localScale = kZero;
+        // Where the layout puts it: on a tablet's short canvas any higher runs under the header.
         const bool tablet = Helpers::IsTablet();
-        if (tablet) back.localPosition.y = 200;
         const float peak = tablet ? 0.81f : 1.06f;
-        const float settled = tablet ? 0.76f : 1.0f;
         ScaleTo(back, Vec3::One() * peak, 0.36f, 0, AnimationTiming::EaseOut);
-        ScaleTo(back, Vec3::One() * settled, 0.06f, 0.36f, AnimationTiming::EaseInOut);
+        ScaleTo(back, Vec3::One() * GiftBackScale(), 0.06f, 0.36f, AnimationTiming::EaseInOut);
     }
     for (SceneObject* picture : {giftNormalHintObject, giftArrowsHintObject, giftRocketHintObject,
                                  giftBackgroundObject, giftCoinsObject})

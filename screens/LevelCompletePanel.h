@@ -127,6 +127,8 @@ class LevelCompletePanel : public Behaviour,
     };
     std::optional<Designed> designed_;
 
+    // The gift popup's settled size: smaller on a tablet.
+    static float GiftBackScale();
     void CollectGift(bool tripled);
     void LeaveWithCoins(Image* from, int amount);
     void LockButtons();
