@@ -84,7 +84,7 @@ void CanvasSetupManager::ApplyLayout(float H, float T, float B, bool tablet) {
         hints->localScale = Vec3::One() * 0.75f;
 
     const float A = H - T - B;
-    const float S = tablet ? kTabletRoomBelowPuzzle : kPhoneRoomBelowPuzzle;
+    const float S = kPhoneRoomBelowPuzzle;
     // A tall phone gives the footer up to 100 more and centres the puzzle in the rest.
     const bool tallPhone = A > 1900 && !tablet;
     const float E = tallPhone ? std::min(A - 1900, 100.0f) : 0.0f;
@@ -94,7 +94,9 @@ void CanvasSetupManager::ApplyLayout(float H, float T, float B, bool tablet) {
             puzzle->SetAnchoredPosition({x, -300 - T - 0.5f * (A - S - 300 - E - 800)});
         } else {
             puzzle->SetAnchoredPosition({x, -300 - T});
-            puzzle->localScale = Vec3::One() * std::min((A - S - 300) / 800, 1.0f);
+            const float scale =
+                tablet ? (A - kTabletKeysRoom - 300) / kPuzzleDepth : (A - S - 300) / 800;
+            puzzle->localScale = Vec3::One() * std::min(scale, 1.0f);
         }
     }
 

@@ -31,11 +31,13 @@ class CanvasSetupManager : public Behaviour {
     // After every fitting, the first included: screens lay themselves out again for the canvas.
     Signal<> onCanvasChanged;
 
-    // The height the answer row, the hints and the keyboard need below the puzzle card. A
-    // tablet's keys are smaller, but its answer row shrinks with the puzzle, so it needs more
-    // than the keys alone would say.
+    // A phone keeps this much below the puzzle card for the answer and the keys.
     static constexpr float kPhoneRoomBelowPuzzle = 800;
-    static constexpr float kTabletRoomBelowPuzzle = 590;
+    // A tablet's short canvas is filled exactly: the puzzle panel, which holds the hint row and
+    // the answer rows under its card and is this deep with three rows of answer, shrinks until
+    // it ends this high above the bottom edge, just above the tablet's keys.
+    static constexpr float kPuzzleDepth = 1090;
+    static constexpr float kTabletKeysRoom = 396;
 
     void Start() override;
     // Follows the window once the first fitting is done.

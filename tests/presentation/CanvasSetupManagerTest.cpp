@@ -46,7 +46,9 @@ TEST(CanvasSetupManager, FitsPhonesAndTabletsByTheUsableHeight) {
         {"tall phone", 2300, 132, 68, false, 68 + 100,
          -300 - 132 - 0.5f * (2100 - 800 - 300 - 100 - 800), 1},
         {"short phone", 1700, 132, 68, false, 68, -432, 0.5f},  // usable 1500: (1500-800-300)/800
-        {"tablet", 2000, 0, 0, true, 0, -300, 1},               // min((2000-560-300)/800, 1)
+        // a tablet fills its height with the puzzle panel down to just above its keys
+        {"tall tablet", 2000, 0, 0, true, 0, -300, 1},  // min((2000-396-300)/1090, 1)
+        {"3:4 tablet", 1440, 0, 0, true, 0, -300, (1440 - 396 - 300) / 1090.0f},
         {"no insets", 1920, 0, 0, false, 20, -300, 1},
     };
     for (const Case& c : cases) {
