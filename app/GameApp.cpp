@@ -6,6 +6,8 @@
 #include <iostream>
 #include <thread>
 
+#include "analytics/AnalyticsKit.h"
+#include "app/AssetCheck.h"
 #include "app/ScriptDriver.h"
 #include "core/ContentLoader.h"
 #include "platform/AudioDevice.h"
@@ -22,7 +24,6 @@
 #include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlSetup.h"
 #include "platform/services/EventSink.h"
-#include "platform/services/TestAdvertService.h"
 #include "platform/services/Vibrator.h"
 #include "play/KeyboardObject.h"
 
@@ -139,9 +140,15 @@ bool GameApp::Setup(const Options& options, std::string& error) {
     }
     catalogue_ = std::move(*loaded.catalogue);
 
+    if (!AssetCheck::Fonts(p.assetsDir, error)) return false;
+
     Time::Reset();
-    TestAdvertService::startMode = options.ads;
-    scene_ = GameScene::Build(catalogue_, p.contentDir, error);
+    SceneSetup setup;
+    setup.contentDir = p.contentDir;
+    setup.assetsDir = p.assetsDir;
+    setup.ads = options.ads;
+    setup.analytics = &AnalyticsKit::i();
+    scene_ = GameScene::Build(catalogue_, setup, error);
     if (!scene_) return false;
     loop_ = std::make_unique<FrameLoop>(*scene_->root);
     KeyboardObject* keyboard = scene_->keyboard;

@@ -7,6 +7,7 @@
 #include "app/SceneWiring.h"
 #include "core/StoreKeys.h"
 #include "platform/Button.h"
+#include "platform/Log.h"
 #include "play/FooterPanel.h"
 #include "play/GameController.h"
 #include "play/HeaderPanel.h"
@@ -48,8 +49,12 @@ GameScene::~GameScene() {
     if (root) root->Destroy();
 }
 
-std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue,
-                                            const std::string& contentDir, std::string& error) {
+std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue, const SceneSetup& setup,
+                                            std::string& error) {
+    if (!setup.analytics) {
+        error = "the scene needs the analytics kit";
+        return nullptr;
+    }
     auto scene = std::make_unique<GameScene>();
     scene->root = SceneObject::CreateRoot("Scene");
     SceneObject& root = *scene->root;
@@ -57,8 +62,8 @@ std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue,
     root.transform.pivot = {0, 0};
     SceneRoot::Set(root);
 
-    std::string layout = contentDir + "/layouts/scene.json";
-    if (!LayoutLoader::LoadFile(layout, root, error)) return nullptr;
+    std::string layout = setup.contentDir + "/layouts/scene.json";
+    if (!LayoutLoader(setup.assetsDir).LoadFile(layout, root, error)) return nullptr;
     SceneObject* canvas = root.Find("Canvas");
     if (!canvas) {
         error = layout + ": the root object must be named Canvas";
@@ -174,7 +179,8 @@ std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue,
         if (puzzle) puzzle->AnimateIn();
     };
 
-    controller.analytics = &AnalyticsKit::i();
+    controller.analytics = setup.analytics;
+    controller.economyAnalytics = setup.analytics;
     controller.inputPanel = scene->inputPanel;
     controller.headerPanel = scene->header;
     controller.footerPanel = scene->footer;
@@ -189,14 +195,19 @@ std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue,
         if (SceneObject* o = find(name)) scene->panels.push_back(o);
 
     WireEconomy(*scene, find);
-    WireAdverts(*scene, find);
+    WireAdverts(*scene, find, setup.ads);
     // Last: the level complete screen is handed the hint stocks and the ads manager.
     WireHud(*scene, find);
     WireCanvasChanges(*scene);
 
     if (!find.missing().empty()) {
-        error = layout + ": missing object " + find.missing();
+        error = layout + ": the layouts lack " + find.missing();
         return nullptr;
+    }
+    if (!find.notBuilt().empty()) {
+        std::string names;
+        for (const std::string& n : find.notBuilt()) names += (names.empty() ? "" : ", ") + n;
+        Log::Info("Screens not built yet, their buttons stay inert: " + names);
     }
     if (controller.levelSets.empty()) {
         error = "the catalogue has no level sets";

@@ -6,6 +6,7 @@
 
 #include "core/LevelContent.h"
 #include "platform/SceneObject.h"
+#include "platform/services/TestAdvertMode.h"
 
 namespace quorvel {
 
@@ -23,6 +24,16 @@ class HintRewardPanel;
 class AdManager;
 class LevelCompletePanel;
 class CanvasSetupManager;
+class DailyGiftPanel;
+class AnalyticsKit;
+
+// What the scene is built from and with, handed in rather than reached through globals.
+struct SceneSetup {
+    std::string contentDir;  // holds layouts/
+    std::string assetsDir;   // the sprites the layouts name must be under it
+    TestAdvertMode ads = TestAdvertMode::Fill;
+    AnalyticsKit* analytics = nullptr;  // required
+};
 
 // The composition root: builds the scene from the screen layout and the catalogue, then sets
 // every component's references in one place, by object name.
@@ -43,12 +54,13 @@ struct GameScene {
     AdManager* adManager = nullptr;  // rewarded adverts, banner and entitlement for the screens
     LevelCompletePanel* levelComplete = nullptr;
     CanvasSetupManager* fitting = nullptr;  // fits the canvas to the window, then tells the screens
+    DailyGiftPanel* dailyGift = nullptr;
     // Screens and dialogs a script's "panels" reports when they are shown.
     std::vector<SceneObject*> panels;
 
-    // Null with `error` naming the file or the missing object.
-    static std::unique_ptr<GameScene> Build(const Catalogue& catalogue,
-                                            const std::string& contentDir, std::string& error);
+    // Null with `error` naming the file or every missing object.
+    static std::unique_ptr<GameScene> Build(const Catalogue& catalogue, const SceneSetup& setup,
+                                            std::string& error);
     ~GameScene();
 };
 

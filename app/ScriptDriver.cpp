@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/GameApp.h"
+#include "app/ScriptLine.h"
 #include "core/LevelData.h"
 #include "core/LevelPackStyle.h"
 #include "platform/KeyValueStore.h"
@@ -142,115 +143,77 @@ bool ScriptDriver::Tap(SceneObject& target) {
     return true;
 }
 
-bool ScriptDriver::Execute(const std::string& rawLine, bool& quit, std::string& error) {
-    std::string line = rawLine;
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
-        line.pop_back();
-    size_t start = line.find_first_not_of(" \t");
-    if (start == std::string::npos || line[start] == '#') return true;
-    line = line.substr(start);
-    std::string command = line.substr(0, line.find(' '));
-    std::string arg = line.size() > command.size() ? line.substr(command.size() + 1) : "";
-    while (!arg.empty() && arg.front() == ' ') arg.erase(arg.begin());
-
-    if (command == "wait") {
-        char* end = nullptr;
-        double seconds = std::strtod(arg.c_str(), &end);
-        if (arg.empty() || *end != '\0' || !(seconds >= 0) || seconds > 86400) {
-            error = "wait needs a number of seconds, not '" + arg + "'";
-            return false;
-        }
-        long frames = std::lround(seconds * 60.0);
-        for (long i = 0; i < frames; ++i) app_.Frame();
-        return true;
-    }
-    if (command == "tap") {
-        if (arg.empty()) {
-            error = "tap needs an object name";
-            return false;
-        }
-        SceneObject* target = FindVisible(arg);
-        if (!target) {
-            error = "no visible object named '" + arg + "'";
-            return false;
-        }
-        return Tap(*target);
-    }
-    if (command == "type") {
-        if (arg.empty()) {
-            error = "type needs letters";
-            return false;
-        }
-        KeyboardObject* keyboard = app_.scene().keyboard;
-        for (char c : arg) {
-            if (c == ' ') continue;
-            std::string name(1, static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
-            SceneObject* key = keyboard ? FindTopmost(keyboard->object(), name,
-                                                      app_.scene().canvas->transform.size)
-                                        : nullptr;
-            if (!key) {
-                error = "no visible key '" + name + "' on the keyboard";
+bool ScriptDriver::Execute(const std::string& line, bool& quit, std::string& error) {
+    ScriptCommand command;
+    if (!ScriptLine::Parse(line, command, error)) return false;
+    const std::string& arg = command.arg;
+    using Kind = ScriptCommand::Kind;
+    switch (command.kind) {
+        case Kind::None:
+            return true;
+        case Kind::Wait:
+            for (long i = 0; i < command.frames; ++i) app_.Frame();
+            return true;
+        case Kind::Tap: {
+            SceneObject* target = FindVisible(arg);
+            if (!target) {
+                error = "no visible object named '" + arg + "'";
                 return false;
             }
-            Tap(*key);
+            return Tap(*target);
         }
-        return true;
-    }
-    if (command == "key") {
-        if (arg.empty()) {
-            error = "key needs a key name";
-            return false;
+        case Kind::Type: {
+            KeyboardObject* keyboard = app_.scene().keyboard;
+            for (char c : arg) {
+                if (c == ' ') continue;
+                std::string name(1, static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+                SceneObject* key = keyboard ? FindTopmost(keyboard->object(), name,
+                                                          app_.scene().canvas->transform.size)
+                                            : nullptr;
+                if (!key) {
+                    error = "no visible key '" + name + "' on the keyboard";
+                    return false;
+                }
+                Tap(*key);
+            }
+            return true;
         }
-        InputEvent e;
-        e.kind = InputEvent::Kind::Key;
-        e.key = arg;
-        app_.Frame({e});
-        return true;
-    }
-    if (command == "screenshot") {
-        if (arg.empty()) {
-            error = "screenshot needs a file name";
-            return false;
+        case Kind::Key: {
+            InputEvent e;
+            e.kind = InputEvent::Kind::Key;
+            e.key = arg;
+            app_.Frame({e});
+            return true;
         }
-        app_.DrawNow();
-        if (!app_.display() || !app_.display()->SaveScreenshot(arg)) {
-            error = "cannot write the screenshot " + arg;
-            return false;
-        }
-        return true;
+        case Kind::Screenshot:
+            app_.DrawNow();
+            if (!app_.display() || !app_.display()->SaveScreenshot(arg)) {
+                error = "cannot write the screenshot " + arg;
+                return false;
+            }
+            return true;
+        case Kind::Window:
+            if (!app_.display() || !app_.display()->SetOutputSize(command.width, command.height)) {
+                error = "cannot resize the window to " + arg;
+                return false;
+            }
+            // The canvas follows on the next frame, as it would after a player's resize.
+            app_.Frame();
+            return true;
+        case Kind::State:
+            out_ << State().dump() << std::endl;
+            return true;
+        case Kind::Store:
+            out_ << Store().dump() << std::endl;
+            return true;
+        case Kind::Catalogue:
+            out_ << CatalogueJson().dump() << std::endl;
+            return true;
+        case Kind::Quit:
+            quit = true;
+            return true;
     }
-    if (command == "window") {
-        int width = 0, height = 0;
-        if (!Options::ParseSize(arg, width, height)) {
-            error = "window needs a size like 1080x1920, not '" + arg + "'";
-            return false;
-        }
-        if (!app_.display() || !app_.display()->SetOutputSize(width, height)) {
-            error = "cannot resize the window to " + arg;
-            return false;
-        }
-        // The canvas follows on the next frame, as it would after a player's resize.
-        app_.Frame();
-        return true;
-    }
-    if (command == "state") {
-        out_ << State().dump() << std::endl;
-        return true;
-    }
-    if (command == "store") {
-        out_ << Store().dump() << std::endl;
-        return true;
-    }
-    if (command == "catalogue") {
-        out_ << CatalogueJson().dump() << std::endl;
-        return true;
-    }
-    if (command == "quit") {
-        quit = true;
-        return true;
-    }
-    error = "unknown command '" + command + "'";
-    return false;
+    return true;
 }
 
 json ScriptDriver::State() const {
@@ -288,6 +251,8 @@ json ScriptDriver::State() const {
             panels.push_back(panel->name);
     }
     j["panels"] = panels;
+    const Vec2 canvas = scene.canvas->transform.size;
+    j["canvas"] = {canvas.x, canvas.y};
     return j;
 }
 

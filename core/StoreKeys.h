@@ -35,6 +35,7 @@ inline constexpr const char* kHaptic = "haptic";
 inline constexpr const char* kBackgroundInUse = "background_index_use";
 inline constexpr const char* kQuestsRefreshed = "quests_refreshed";
 inline constexpr const char* kShopTutorialDisplayed = "shop_tutorial_displayed";
+inline constexpr const char* kSkippedRatingPrompt = "skipped_rating_prompt";
 inline constexpr const char* kHintUsed = "hint_used";
 
 inline std::string BackgroundPurchased(int i) {

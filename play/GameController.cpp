@@ -10,6 +10,7 @@
 #include "core/Constants.h"
 #include "core/DailyCalendar.h"
 #include "core/LevelData.h"
+#include "core/LevelLoadChecks.h"
 #include "core/OfferClocks.h"
 #include "core/RewardRules.h"
 #include "core/Saturate.h"
@@ -494,6 +495,78 @@ void GameController::ClearLevel() {
         for (SceneObject* o : curLevelSet->bonusLevels) DestroyRichLabels(*o);
     }
     for (SceneObject* o : dailyLevels) DestroyRichLabels(*o);
+}
+
+namespace {
+
+LevelLoadChecks::Level LoadedLevel(const GameController& c) {
+    return {c.curLevelSet->levelSetName, c.curLevelType, c.curLevelSet->levelNum};
+}
+
+}  // namespace
+
+void GameController::CheckForRatingPrompt() {
+    if (!curLevelSet) return;
+    for (int i = LevelLoadChecks::RatingRequests(LoadedLevel(*this), SaveManager::store()); i > 0;
+         --i)
+        navigator.Open(ScreenId::RatingPrompt, Navigator::AskedBy::Game);
+}
+
+void GameController::CheckForTutorials() {
+    if (!curLevelSet) return;
+    using T = LevelLoadChecks::Tutorial;
+    const T chosen = LevelLoadChecks::TutorialFor(
+        LoadedLevel(*this), {numCoins, numHints, numArrowsHints, numRocketHints},
+        GetLimitedOfferTimeRemaining(), SaveManager::store());
+    if (chosen == T::FirstLevel) navigator.Open(ScreenId::TutorialPanel, Navigator::AskedBy::Game);
+    if (chosen == T::Store) SaveManager::SaveInt(StoreKeys::kShopTutorialDisplayed, 1);
+    HideAllTutorials();
+    if (chosen == T::None) return;
+    const size_t index = static_cast<size_t>(chosen) - 1;
+    if (index < tutorialOverlays.size() && tutorialOverlays[index])
+        tutorialOverlays[index]->SetActive(true);
+    if (chosen != T::Store && puzzlePanel) puzzlePanel->SetLevelCategoryName("");
+}
+
+void GameController::CheckForEnabledFeatures() {
+    if (!curLevelSet) return;
+    if (headerPanel)
+        headerPanel->ShowStoreFeatures(LevelLoadChecks::StoreButtonShown(LoadedLevel(*this)));
+    if (levelSelectPanel) levelSelectPanel->RefreshPlayButton();
+}
+
+void GameController::CheckForLimitedOffer() {
+    if (!curLevelSet) return;
+    using O = LevelLoadChecks::Offer;
+    switch (LevelLoadChecks::OfferFor(LoadedLevel(*this), SaveManager::store())) {
+        case O::HintsPack:
+            SetLimitedOfferStartTime();
+            navigator.Open(ScreenId::HintsPackOffer, Navigator::AskedBy::Game);
+            break;
+        case O::RemoveAds:
+            SetRemoveAdsLimitedOfferStartTime();
+            navigator.Open(ScreenId::RemoveAdsOffer, Navigator::AskedBy::Game);
+            break;
+        case O::Milestone:
+            navigator.Open(ScreenId::MilestoneOffer, Navigator::AskedBy::Game);
+            break;
+        case O::None:
+            break;
+    }
+}
+
+void GameController::CheckForDailyGift() {
+    if (!curLevelSet || !headerPanel) return;
+    const bool taken = SaveManager::LoadInt(GetDailyGiftKey()) == 1;
+    if (LevelLoadChecks::DailyGiftButtonShown(LoadedLevel(*this), taken))
+        headerPanel->ShowDailyGiftButton();
+    else
+        headerPanel->HideDailyGiftButton();
+}
+
+void GameController::CheckForSharePanel() {
+    if (curLevelSet && LevelLoadChecks::SharePrompt(LoadedLevel(*this)))
+        navigator.Open(ScreenId::SharePrompt, Navigator::AskedBy::Game);
 }
 
 void GameController::HideAllTutorials() {

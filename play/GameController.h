@@ -83,6 +83,7 @@ class GameController : public Behaviour {
     IDailyGiftScreen* dailyGiftPanel = nullptr;
     IQuestRefresh* questRefresher = nullptr;
     IQuestScreen* questPanel = nullptr;
+    // The six overlays in the order first level, normal hint, advert hint, arrows, rocket, store.
     std::vector<SceneObject*> tutorialOverlays;
 
     void Start() override;
@@ -102,13 +103,14 @@ class GameController : public Behaviour {
     void ResetAllData();
     void MarkBonusLevelComplete();
 
-    // Level-load feature checks; they grow with the screens that they open.
-    void CheckForRatingPrompt() {}
-    void CheckForTutorials() {}
-    void CheckForEnabledFeatures() {}
-    void CheckForLimitedOffer() {}
-    void CheckForDailyGift() {}
-    void CheckForSharePanel() {}
+    // Level-load feature checks, decided by LevelLoadChecks; the popups they open are stand-ins
+    // until their screens exist.
+    void CheckForRatingPrompt();
+    void CheckForTutorials();
+    void CheckForEnabledFeatures();
+    void CheckForLimitedOffer();
+    void CheckForDailyGift();
+    void CheckForSharePanel();
 
     // Catalogue-wide.
     LevelSet* GetLevelSetForName(LevelSetName name);

@@ -131,6 +131,20 @@ void HeaderPanel::HideDailyGiftButton() {
     Show(dailyGiftButton, false);
 }
 
+void HeaderPanel::ShowDailyGiftButton() {
+    if (!dailyGiftButton) return;
+    Show(dailyGiftButton, true);
+    Transform& t = dailyGiftButton->transform();
+    RemoveAllAnimations(t);
+    t.localScale = Vec3::One();
+    for (int i = 0; i < 3; ++i) Pulse(t, Vec3::One() * 1.16f, 1.2f, 1.2f * static_cast<float>(i));
+}
+
+void HeaderPanel::ShowStoreFeatures(bool shown) {
+    Show(storeButton, shown);
+    if (trophyTimerBar) UpdateActive(*trophyTimerBar, shown);
+}
+
 void HeaderPanel::SetLevelNumText(const std::string& levelNumText) {
     if (levelText) UpdateText(*levelText, levelNumText);
 }
@@ -261,12 +275,15 @@ void HeaderPanel::PlayButtonSound() {
     if (soundManager) soundManager->PlayButtonSoundWithHaptic();
 }
 
-void HeaderPanel::ShowPanel(SceneObject* panel) {
-    if (panel) panel->SetActive(true);
+void HeaderPanel::ShowPanel(SceneObject* panel, ScreenId screen) {
+    if (panel)
+        panel->SetActive(true);
+    else if (gameController)
+        gameController->navigator.Open(screen);
 }
 
 void HeaderPanel::SettingsButtonPressed() {
-    ShowPanel(settingsPanel);
+    ShowPanel(settingsPanel, ScreenId::Settings);
     PlayButtonSound();
 }
 
@@ -277,12 +294,12 @@ void HeaderPanel::HomeButtonPressed() {
 }
 
 void HeaderPanel::QuestButtonPressed() {
-    ShowPanel(questPanel);
+    ShowPanel(questPanel, ScreenId::Quests);
     PlayButtonSound();
 }
 
 void HeaderPanel::StoreButtonPressed() {
-    ShowPanel(storePanel);
+    ShowPanel(storePanel, ScreenId::Store);
     PlayButtonSound();
 }
 
@@ -293,7 +310,7 @@ void HeaderPanel::ShareButtonPressed() {
 
 void HeaderPanel::RemoveAdsButtonPressed() {
     if (gameController && gameController->GetRemoveAdsLimitedOfferTimeRemaining() > 0) {
-        ShowPanel(removeAdsLimitedOfferPanel);
+        ShowPanel(removeAdsLimitedOfferPanel, ScreenId::RemoveAdsOffer);
         return;
     }
     if (purchaseKit) {
@@ -307,12 +324,12 @@ void HeaderPanel::RemoveAdsButtonPressed() {
 
 void HeaderPanel::LimitedOfferButtonPressed() {
     PlayButtonSound();
-    ShowPanel(limitedOfferPanel);
+    ShowPanel(limitedOfferPanel, ScreenId::HintsPackOffer);
 }
 
 void HeaderPanel::DailyGiftButtonPressed() {
     PlayButtonSound();
-    ShowPanel(dailyGiftPanel);
+    ShowPanel(dailyGiftPanel, ScreenId::DailyGift);
 }
 
 }  // namespace quorvel

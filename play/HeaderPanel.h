@@ -4,6 +4,7 @@
 
 #include "platform/Behaviour.h"
 #include "platform/SceneObject.h"
+#include "play/Navigator.h"
 #include "play/ScreenInterfaces.h"
 
 namespace quorvel {
@@ -101,6 +102,10 @@ class HeaderPanel : public Behaviour {
     void SetDifficulty(int levelDifficulty);
     void SetTrophyTimerBarScale(float scale);
     void HideDailyGiftButton();
+    // Shows the gift button and pulses it three times.
+    void ShowDailyGiftButton();
+    // The store button and the trophy timer bar, hidden on the very first level.
+    void ShowStoreFeatures(bool shown);
     void AnimateLevelTextIn();
     void AnimateLevelTextOut(bool doTrophyReward);
     // Counts the last level's trophies into the total.
@@ -124,7 +129,8 @@ class HeaderPanel : public Behaviour {
     void UpdateQuestBadge();
     void UpdateTimerBar();
     void SetMark(Image* image, Label* text, bool lit);
-    void ShowPanel(SceneObject* panel);
+    // The panel when the layout has it, else the navigator's stand-in for the screen.
+    void ShowPanel(SceneObject* panel, ScreenId screen);
     void PlayButtonSound();
 };
 

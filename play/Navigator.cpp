@@ -69,6 +69,18 @@ const char* ScreenName(ScreenId id) {
             return "backgrounds";
         case ScreenId::Tournament:
             return "tournament";
+        case ScreenId::TutorialPanel:
+            return "tutorial";
+        case ScreenId::RatingPrompt:
+            return "rating prompt";
+        case ScreenId::SharePrompt:
+            return "share prompt";
+        case ScreenId::HintsPackOffer:
+            return "hints pack offer";
+        case ScreenId::RemoveAdsOffer:
+            return "remove-ads offer";
+        case ScreenId::MilestoneOffer:
+            return "level milestone offer";
     }
     return "?";
 }
@@ -96,13 +108,14 @@ void Navigator::GoToLevelSelect() {
     controller_.ChangeGameState(GameState::LevelSelect);
 }
 
-void Navigator::Open(ScreenId id) {
+void Navigator::Open(ScreenId id, AskedBy by) {
     if (Screen* s = Find(id)) {
         s->SlideIn();
         return;
     }
     standIns_.push_back(id);
     Log::Info(std::string("Navigator: the ") + ScreenName(id) + " screen is not built yet");
+    if (standIn_ && by == AskedBy::Player) standIn_->ShowStandIn(ScreenName(id));
 }
 
 void Navigator::MoveScreens(GameState prev, GameState next, const AnimDelegate& clearLevel) {

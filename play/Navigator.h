@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/GameState.h"
@@ -24,9 +25,23 @@ enum class ScreenId {
     DailyGift,
     Backgrounds,
     Tournament,
+    // Popups that a level load may open.
+    TutorialPanel,
+    RatingPrompt,
+    SharePrompt,
+    HintsPackOffer,
+    RemoveAdsOffer,
+    MilestoneOffer,
 };
-inline constexpr int kScreenCount = 9;
+inline constexpr int kScreenCount = 15;
 const char* ScreenName(ScreenId id);
+
+// Shows where a screen not built yet would open.
+class IStandInScreen {
+  public:
+    virtual ~IStandInScreen() = default;
+    virtual void ShowStandIn(const std::string& screenName) = 0;
+};
 
 // The level a screen wants played; the set stays the current one when none is named.
 struct LevelChoice {
@@ -45,6 +60,7 @@ class Navigator {
     explicit Navigator(GameController& controller) : controller_(controller) {}
 
     void Attach(ScreenId id, Screen& screen);
+    void SetStandIn(IStandInScreen& standIn) { standIn_ = &standIn; }
     Screen* Find(ScreenId id) const { return screens_[static_cast<int>(id)]; }
     bool IsBuilt(ScreenId id) const { return Find(id) != nullptr; }
 
@@ -52,7 +68,11 @@ class Navigator {
     void PlayLevel(const LevelChoice& choice);
     void GoHome();
     void GoToLevelSelect();
-    void Open(ScreenId id);
+    // Who asked: a screen the player asked for shows its stand-in card until it is built; a
+    // popup the game puts up by itself (an offer at a level load) is only recorded, so play is
+    // not interrupted by a card with nothing on it.
+    enum class AskedBy { Player, Game };
+    void Open(ScreenId id, AskedBy by = AskedBy::Player);
     // The stand-ins asked for, oldest first.
     const std::vector<ScreenId>& standInRequests() const { return standIns_; }
 
@@ -66,6 +86,7 @@ class Navigator {
     GameController& controller_;
     std::array<Screen*, kScreenCount> screens_{};
     std::vector<ScreenId> standIns_;
+    IStandInScreen* standIn_ = nullptr;
 };
 
 }  // namespace quorvel

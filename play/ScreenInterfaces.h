@@ -14,6 +14,8 @@ class ILevelSelectScreen {
   public:
     virtual ~ILevelSelectScreen() = default;
     virtual void StartPackCompleteCelebration() = 0;
+    // Shows or hides its play button by the current pack's locks.
+    virtual void RefreshPlayButton() = 0;
 };
 
 class ILevelCompleteScreen {

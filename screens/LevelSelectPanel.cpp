@@ -1,5 +1,6 @@
 #include "screens/LevelSelectPanel.h"
 
+#include "core/LevelLoadChecks.h"
 #include "play/GameController.h"
 #include "play/Navigator.h"
 #include "presentation/SoundManager.h"
@@ -26,6 +27,18 @@ void LevelSelectPanel::Refresh() {
         playButtonText->text =
             finished ? "COMING SOON" : "PLAY LEVEL " + std::to_string(set.levelNum);
     if (playButton) playButton->interactable = !finished;
+    RefreshPlayButton();
+}
+
+void LevelSelectPanel::RefreshPlayButton() {
+    if (!gameController || !gameController->curLevelSet || !playButton) return;
+    LevelSet& set = *gameController->curLevelSet;
+    const LevelPack* pack = set.GetCurLevelPack();
+    const bool shown =
+        pack && LevelLoadChecks::LevelSelectPlayShown(
+                    set.levelSetName, static_cast<int>(pack->levels.size()), pack->isCoinLocked(),
+                    gameController->GetTrophyTotal(), pack->levelPackTrophyUnlockAmount);
+    playButton->object().SetActive(shown);
 }
 
 void LevelSelectPanel::OnShow() {

@@ -26,6 +26,7 @@ class LevelSelectPanel : public Screen, public ILevelSelectScreen {
     void Start() override;
     void OnShow() override;
     void StartPackCompleteCelebration() override;
+    void RefreshPlayButton() override;
     void PlayButtonPressed();
 
   private:

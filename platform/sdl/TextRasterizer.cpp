@@ -10,7 +10,6 @@ namespace quorvel {
 
 namespace {
 
-constexpr const char* kEmojiFontPath = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
 // The colour emoji font is a bitmap font with a single strike.
 constexpr int kEmojiStrike = 109;
 constexpr int kMaxPixelSize = 1024;
@@ -115,6 +114,14 @@ const char* TextRasterizer::FaceFile(const std::string& face) {
     return nullptr;
 }
 
+std::vector<std::string> TextRasterizer::FaceFiles() {
+    std::vector<std::string> files;
+    for (const char* face : {"regular", "semibold", "thin", "bold", "light", "medium"})
+        if (std::find(files.begin(), files.end(), FaceFile(face)) == files.end())
+            files.push_back(FaceFile(face));
+    return files;
+}
+
 TTF_Font* TextRasterizer::Font(const std::string& path, int pixelSize) {
     std::string key = path + '|' + std::to_string(pixelSize);
     if (auto* open = fonts_.Get(key)) return open->font;
@@ -148,7 +155,7 @@ TTF_Font* TextRasterizer::Font(const std::string& path, int pixelSize) {
 TTF_Font* TextRasterizer::EmojiFont() {
     if (!emojiFontTried_) {
         emojiFontTried_ = true;
-        emojiFont_ = TTF_OpenFont(kEmojiFontPath, kEmojiStrike);
+        emojiFont_ = TTF_OpenFont(EMOJI_FONT_PATH, kEmojiStrike);
         if (!emojiFont_)
             Log::Error(std::string("Colour emoji font unavailable; emoji are drawn as text: ") +
                        TTF_GetError());

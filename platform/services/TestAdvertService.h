@@ -32,9 +32,6 @@ class TestAdvertService : public Behaviour, public VantorAds, public AdMediation
     // time to tap the close button itself.
     static constexpr double kAutoCloseDelay = 0.5;
 
-    // The mode a service built for this run starts in (the command line's choice).
-    static inline TestAdvertMode startMode = TestAdvertMode::Fill;
-
     TestAdvertMode mode = TestAdvertMode::Fill;
     bool autoComplete = false;  // close each advert by itself once it may be closed
     // A device pauses the game under a full-screen advert: game time stands still meanwhile.

@@ -553,3 +553,32 @@ TEST_F(EconomyTest, ADailyPuzzleSolvedAfterMidnightMarksTheDayItWasLoadedOn) {
 
 }  // namespace
 }  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+TEST_F(EconomyTest, LevelLoadsOpenTheirPopupsOnceAndShowOneOverlay) {
+    GameController& gc = StartGame(5);  // below 10: start-up loads level 5 itself
+    EXPECT_TRUE(store->HasKey("limited_purchase_start_date"));
+    ASSERT_EQ(gc.navigator.standInRequests().size(), 1u);
+    EXPECT_EQ(gc.navigator.standInRequests()[0], ScreenId::HintsPackOffer);
+    gc.LoadLevel();
+    EXPECT_EQ(gc.navigator.standInRequests().size(), 1u) << "the offer opens once per install";
+
+    std::vector<SceneObject*> overlays;
+    for (int i = 0; i < 6; ++i) {
+        overlays.push_back(&SceneObject::Create("Tutorial" + std::to_string(i), *root));
+        gc.tutorialOverlays.push_back(overlays.back());
+    }
+    Words().levelNum = 7;
+    gc.LoadLevel();
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(overlays[i]->activeSelf(), i == 4 - 1) << i;
+    EXPECT_EQ(gc.navigator.standInRequests().back(), ScreenId::RatingPrompt);
+    Words().levelNum = 8;
+    gc.LoadLevel();
+    for (SceneObject* o : overlays) EXPECT_FALSE(o->activeSelf()) << "the last one is hidden";
+    EXPECT_EQ(gc.navigator.standInRequests().back(), ScreenId::RemoveAdsOffer);
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -35,7 +35,7 @@ class TestAdvertServiceTest : public ::testing::Test {
         canvas->transform.size = {1080, 1920};
         canvas->transform.localPosition = {540, 960, 0};
         std::string error;
-        ASSERT_TRUE(LayoutLoader::LoadFile(
+        ASSERT_TRUE(LayoutLoader().LoadFile(
             std::string(QUORVEL_SOURCE_DIR) + "/content/layouts/adverts.json", *canvas, error))
             << error;
         SceneObject* adverts = canvas->Find("Adverts");

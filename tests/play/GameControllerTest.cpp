@@ -21,6 +21,7 @@ struct FakeLevelSelect : Screen, ILevelSelectScreen {
     int shown = 0, celebrations = 0;
     void OnShow() override { ++shown; }
     void StartPackCompleteCelebration() override { ++celebrations; }
+    void RefreshPlayButton() override {}
 };
 struct FakeAds : IAdvertRequests {
     std::vector<std::pair<int, std::string>> requests;
