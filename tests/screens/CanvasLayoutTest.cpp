@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -195,6 +196,22 @@ TEST_P(CanvasLayoutTest, TheMainMenuAndTheTabBarFit) {
     EXPECT_LE(background.bottom, 0.5f) << "the menu covers the canvas to its bottom edge";
     Rect tabBar = WorldRect(*app->scene().canvas->Find("TabBar"));
     EXPECT_GE(tabBar.bottom, s.insets.bottom - 0.5f) << "clear of the home indicator";
+}
+
+// A full-screen panel that does not follow the canvas leaves a strip of what is beneath it
+// showing (or hangs past the edges) on every shape but the phone's.
+TEST_P(CanvasLayoutTest, EveryFullScreenPanelFillsTheCanvas) {
+    const Shape& s = GetParam();
+    StartAt(s.width, s.height, s.insets);
+    std::vector<std::string> stuck;
+    std::function<void(const SceneObject&, const std::string&)> walk =
+        [&](const SceneObject& o, const std::string& path) {
+            const Vec2 size = o.transform.size;
+            if (size.x == 1080 && size.y >= 1900 && size.y != CanvasHeight()) stuck.push_back(path);
+            for (const auto& child : o.children()) walk(*child, path + "/" + child->name);
+        };
+    walk(*app->scene().canvas, "Canvas");
+    EXPECT_TRUE(stuck.empty()) << ::testing::PrintToString(stuck);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, CanvasLayoutTest, ::testing::ValuesIn(kShapes),
