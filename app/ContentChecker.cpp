@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 
+#include "app/LayoutLoader.h"
 #include "core/ContentLoader.h"
 #include "core/LevelSet.h"
 #include "core/RewardRules.h"
@@ -96,6 +97,7 @@ class Check {
         }
         if (sets.size() == static_cast<size_t>(kNumLevelSetNames)) Progression(sets);
         Layouts();
+        GameLayouts();
         RequiredSprites();
         EverySvg();
         SourceSprites();
@@ -429,6 +431,16 @@ class Check {
             }
             LayoutNode(file.string(), doc, "");
         }
+    }
+
+    // What would stop the game reading the layouts (sprites are checked one by one above, and
+    // for being readable SVG too).
+    void GameLayouts() {
+        auto root = SceneObject::CreateRoot("Scene");
+        std::string error;
+        fs::path scene = fs::path(paths_.contentDir) / "layouts" / "scene.json";
+        if (!LayoutLoader().LoadFile(scene.string(), *root, error)) Fault(error);
+        root->Destroy();
     }
 
     void LayoutNode(const std::string& file, const json& node, const std::string& path) {

@@ -141,14 +141,6 @@ std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue, const Sc
     }
 
     // Screens that later grow their own behaviour.
-    if (SceneObject* menuObject = find("MainMenuPanel")) {
-        auto& menu = menuObject->AddComponent<MainMenuPanel>();
-        menu.navigator = &controller.navigator;
-        menu.soundManager = &sound;
-        menu.playButton = find.Get<Button>("MainMenuPanel/playButton");
-        scene->mainMenu = &menu;
-        controller.navigator.Attach(ScreenId::MainMenu, menu);
-    }
     if (SceneObject* selectObject = find("LevelSelectPanel")) {
         auto& select = selectObject->AddComponent<LevelSelectPanel>();
         select.gameController = &controller;
@@ -196,6 +188,7 @@ std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue, const Sc
 
     WireEconomy(*scene, find);
     WireAdverts(*scene, find, setup.ads);
+    WireMenus(*scene, find);
     // Last: the level complete screen is handed the hint stocks and the ads manager.
     WireHud(*scene, find);
     WireCanvasChanges(*scene);

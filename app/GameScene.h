@@ -25,6 +25,7 @@ class AdManager;
 class LevelCompletePanel;
 class CanvasSetupManager;
 class DailyGiftPanel;
+class TabBarPanel;
 class AnalyticsKit;
 
 // What the scene is built from and with, handed in rather than reached through globals.
@@ -55,6 +56,7 @@ struct GameScene {
     LevelCompletePanel* levelComplete = nullptr;
     CanvasSetupManager* fitting = nullptr;  // fits the canvas to the window, then tells the screens
     DailyGiftPanel* dailyGift = nullptr;
+    TabBarPanel* tabBar = nullptr;
     // Screens and dialogs a script's "panels" reports when they are shown.
     std::vector<SceneObject*> panels;
 

@@ -217,6 +217,12 @@ bool LayoutLoader::Build(const json& node, SceneObject& parent, const std::strin
         error = Where(where) + "every object needs a \"name\"";
         return false;
     }
+    // The wiring finds objects by '/'-separated paths.
+    if (name->get<std::string>().find('/') != std::string::npos) {
+        error =
+            Where(where) + "object name " + Quote(name->get<std::string>()) + " may not hold a '/'";
+        return false;
+    }
     if (++objects_ > MAX_OBJECTS) {
         error = Where(where) + "more than " + std::to_string(MAX_OBJECTS) + " objects";
         return false;

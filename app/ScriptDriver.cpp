@@ -258,8 +258,8 @@ json ScriptDriver::State() const {
 
 json ScriptDriver::Store() const {
     json j = json::object();
-    for (const auto& [key, value] : app_.store().all())
-        std::visit([&](const auto& v) { j[key] = v; }, value);
+    for (const auto& entry : app_.store().all())
+        std::visit([&](const auto& v) { j[entry.first] = v; }, entry.second);
     return j;
 }
 

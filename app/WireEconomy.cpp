@@ -1,3 +1,4 @@
+#include <string>
 #include <tuple>
 
 #include "app/GameScene.h"
@@ -43,6 +44,19 @@ void WireEconomy(GameScene& scene, SceneFinder& find) {
         controller.navigator.SetStandIn(standIn);
         scene.panels.push_back(standInObject);
     }
+
+    // The first level's how-to-play dialog and the six in-game overlays.
+    if (SceneObject* howTo = find("TutorialPanel")) {
+        BindClose(find.Get<Button>("TutorialPanel/Card/okayButton"), howTo, scene.sound);
+        controller.navigator.AttachPopup(ScreenId::TutorialPanel, *howTo);
+        scene.panels.push_back(howTo);
+    }
+    controller.tutorialOverlays.clear();
+    for (const char* name : {"tutorialFirstLevel", "tutorialNormalHint", "tutorialAdNormalHint",
+                             "tutorialArrowsHint", "tutorialRocketHint"})
+        controller.tutorialOverlays.push_back(
+            find(std::string("PuzzlePanel/TutorialOverlays/") + name));
+    controller.tutorialOverlays.push_back(find("HeaderPanel/tutorialStoreHint"));
 
     SceneObject* tutorial = find("HintTutorialPanel");
     BindClose(find.Get<Button>("HintTutorialPanel/Card/okayButton"), tutorial, scene.sound);

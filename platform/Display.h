@@ -11,12 +11,15 @@ class SceneObject;
 
 // One input event from the window (pixel coordinates, y down) or from a script (canvas units).
 struct InputEvent {
-    enum class Kind { PointerDown, PointerUp, PointerMove, Key, Quit };
+    enum class Kind { PointerDown, PointerUp, PointerMove, Key, Quit, Scroll };
     Kind kind = Kind::PointerMove;
     int pointerId = 0;
     Vec2 position{};             // window pixels, y down (from a window)
     bool inCanvasUnits = false;  // position already in canvas units, y up (from a script)
     std::string key;             // "A".."Z", "Backspace", "Delete", "Escape", "Return", "Period"...
+    // Scroll: wheel notches at `position`, x to the right, y away from the user; a trackpad
+    // sends fractions of a notch.
+    Vec2 scroll{};
 };
 
 // Unsafe strips of the screen, in screen pixels.

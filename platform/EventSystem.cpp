@@ -1,8 +1,11 @@
 #include "platform/EventSystem.h"
 
 #include <cmath>
+#include <vector>
 
 #include "platform/Button.h"
+#include "platform/ClipRect.h"
+#include "platform/DragHandler.h"
 #include "platform/Image.h"
 #include "platform/Label.h"
 
@@ -27,9 +30,16 @@ bool IsRaycastTarget(const SceneObject& o) {
     return false;
 }
 
+bool Clips(const SceneObject& o) {
+    auto* clip = o.GetComponent<ClipRect>();
+    return clip && clip->enabled;
+}
+
 // Draw order is hierarchy order, so the last hit in a depth-first walk is the topmost.
 void FindTopmost(const SceneObject& o, Vec2 p, const SceneObject*& top) {
     if (!o.activeSelf() || o.destroyed()) return;
+    // Scrolled out of its view: not there for the pointer either.
+    if (Clips(o) && !Contains(o.transform, p)) return;
     if (IsRaycastTarget(o) && Contains(o.transform, p)) top = &o;
     for (size_t i = 0; i < o.childCount(); ++i) FindTopmost(*o.child(i), p, top);
 }
@@ -39,11 +49,80 @@ Button* AsButton(const ObjectRef& ref) {
     return o ? o->GetComponent<Button>() : nullptr;
 }
 
+const SceneObject* TopmostAt(const SceneObject& root, Vec2 p) {
+    const SceneObject* top = nullptr;
+    FindTopmost(root, p, top);
+    return top;
+}
+
+struct Handler {
+    SceneObject* object;
+    DragHandler* handler;
+};
+
+// Enabled drag handlers at or above the object, nearest first.
+std::vector<Handler> HandlersAbove(const SceneObject* hit) {
+    std::vector<Handler> found;
+    for (SceneObject* o = const_cast<SceneObject*>(hit); o; o = o->parent())
+        for (const auto& c : o->components())
+            if (auto* h = dynamic_cast<DragHandler*>(c.get()); h && c->enabled)
+                found.push_back({o, h});
+    return found;
+}
+
+float LengthSquared(Vec2 v) {
+    return v.x * v.x + v.y * v.y;
+}
+
 }  // namespace
 
+DragHandler* EventSystem::LiveDrag(const PointerState& state) const {
+    // Components stay with their object, so a live owner means a live handler.
+    SceneObject* owner = state.dragObject.Get();
+    return owner && owner->activeInHierarchy() ? state.drag : nullptr;
+}
+
+void EventSystem::TrackDrag(int pointerId, PointerState& state, Vec2 p) {
+    Vec2 delta = p - state.last;
+    state.last = p;
+    if (state.drag) {
+        if (DragHandler* h = LiveDrag(state)) h->OnDrag({pointerId, p, delta, state.pressAt});
+        return;
+    }
+    Vec2 moved = p - state.pressAt;
+    if (state.dragDecided || LengthSquared(moved) <= dragThreshold * dragThreshold) return;
+    state.dragDecided = true;
+    for (const Handler& h : HandlersAbove(state.pressHit.Get())) {
+        if (!h.handler->WantsDrag(moved)) continue;
+        state.drag = h.handler;
+        state.dragObject = h.object;
+        // A drag is never a press of the button it started on.
+        if (Button* pressed = AsButton(state.pressed)) {
+            state.pressed = {};
+            pressed->onPointerUp();
+        }
+        h.handler->OnBeginDrag({pointerId, p, moved, state.pressAt});
+        return;
+    }
+}
+
+void EventSystem::EndDrag(int pointerId, PointerState& state, Vec2 p) {
+    DragHandler* dragged = LiveDrag(state);
+    if (dragged) {
+        if (p != state.last) dragged->OnDrag({pointerId, p, p - state.last, state.pressAt});
+        dragged->OnEndDrag({pointerId, p, {}, state.pressAt});
+    }
+    for (const Handler& h : HandlersAbove(state.pressHit.Get()))
+        if (h.handler != dragged) h.handler->OnPointerRelease(pointerId);
+    state.down = false;
+    state.dragDecided = false;
+    state.drag = nullptr;
+    state.dragObject = {};
+    state.pressHit = {};
+}
+
 Button* EventSystem::HitTest(Vec2 canvasPoint) const {
-    const SceneObject* top = nullptr;
-    FindTopmost(root_, canvasPoint, top);
+    const SceneObject* top = TopmostAt(root_, canvasPoint);
     for (const SceneObject* o = top; o; o = o->parent()) {
         if (auto* b = o->GetComponent<Button>(); b && b->enabled) return b;
     }
@@ -72,14 +151,29 @@ void EventSystem::Dispatch(const InputEvent& e, const CanvasView& view) {
     switch (e.kind) {
         case InputEvent::Kind::PointerMove:
             moveHover(under);
+            if (state.down) TrackDrag(e.pointerId, state, p);
             break;
-        case InputEvent::Kind::PointerDown:
+        case InputEvent::Kind::PointerDown: {
             moveHover(under);
-            state.pressed = under ? &under->object() : nullptr;
-            if (under) under->onPointerDown();
+            if (state.down) EndDrag(e.pointerId, state, state.last);  // its release went missing
+            const SceneObject* hit = TopmostAt(root_, p);
+            state.down = true;
+            state.pressAt = state.last = p;
+            state.pressHit = const_cast<SceneObject*>(hit);
+            bool kept = false;
+            for (const Handler& h : HandlersAbove(hit))
+                kept = h.handler->OnPointerPress(e.pointerId, p) || kept;
+            state.pressed = under && !kept ? &under->object() : nullptr;
+            if (under && !kept) under->onPointerDown();
+            break;
+        }
+        case InputEvent::Kind::Scroll:
+            for (const Handler& h : HandlersAbove(TopmostAt(root_, p)))
+                if (h.handler->OnScroll(e.scroll, p)) break;
             break;
         case InputEvent::Kind::PointerUp: {
             moveHover(under);
+            EndDrag(e.pointerId, state, p);
             Button* pressed = AsButton(state.pressed);
             state.pressed = {};
             if (pressed) {

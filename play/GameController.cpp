@@ -34,6 +34,7 @@
 #include "presentation/AppHaptics.h"
 #include "presentation/SoundManager.h"
 #include "presentation/TransformExtension.h"
+#include "presentation/TutorialDismissOnClick.h"
 
 namespace quorvel {
 
@@ -76,6 +77,7 @@ GameController::GameController() {
 
 void GameController::Start() {
     Animations::Instance();
+    AddTutorialDismissHandlers();
     if (levelSets.empty()) {
         Log::Error("GameController: no level sets");
         return;
@@ -567,6 +569,11 @@ void GameController::CheckForDailyGift() {
 void GameController::CheckForSharePanel() {
     if (curLevelSet && LevelLoadChecks::SharePrompt(LoadedLevel(*this)))
         navigator.Open(ScreenId::SharePrompt, Navigator::AskedBy::Game);
+}
+
+void GameController::AddTutorialDismissHandlers() {
+    for (SceneObject* overlay : tutorialOverlays)
+        if (overlay) TutorialDismissOnClick::AddTo(*overlay);
 }
 
 void GameController::HideAllTutorials() {

@@ -13,6 +13,7 @@
 namespace quorvel {
 
 class GameController;
+class SceneObject;
 class Screen;
 
 enum class ScreenId {
@@ -61,13 +62,18 @@ class Navigator {
 
     void Attach(ScreenId id, Screen& screen);
     void SetStandIn(IStandInScreen& standIn) { standIn_ = &standIn; }
+    // A dialog that simply shows over the screen that is up.
+    void AttachPopup(ScreenId id, SceneObject& popup);
     Screen* Find(ScreenId id) const { return screens_[static_cast<int>(id)]; }
-    bool IsBuilt(ScreenId id) const { return Find(id) != nullptr; }
+    bool IsBuilt(ScreenId id) const {
+        return Find(id) != nullptr || popups_[static_cast<int>(id)] != nullptr;
+    }
 
     // What screens ask for.
     void PlayLevel(const LevelChoice& choice);
     void GoHome();
-    void GoToLevelSelect();
+    // The level select of set, or of the current set.
+    void GoToLevelSelect(std::optional<LevelSetName> set = std::nullopt);
     // Who asked: a screen the player asked for shows its stand-in card until it is built; a
     // popup the game puts up by itself (an offer at a level load) is only recorded, so play is
     // not interrupted by a card with nothing on it.
@@ -85,6 +91,7 @@ class Navigator {
   private:
     GameController& controller_;
     std::array<Screen*, kScreenCount> screens_{};
+    std::array<SceneObject*, kScreenCount> popups_{};
     std::vector<ScreenId> standIns_;
     IStandInScreen* standIn_ = nullptr;
 };

@@ -6,9 +6,11 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/ClipRect.h"
 #include "platform/Image.h"
 #include "platform/Label.h"
 #include "platform/Log.h"
+#include "platform/ParticleEffect.h"
 #include "platform/Platform.h"
 #include "platform/SceneObject.h"
 #include "platform/sdl/SurfaceBaker.h"
@@ -80,6 +82,11 @@ int Subtract(const SDL_Rect& a, const SDL_Rect& b, SDL_Rect out[4]) {
 // Offset of a box of `inner` size from the centre of a span of `outer`, for side -1, 0 or +1.
 float Align(int side, float outer, float inner) {
     return side * (outer - inner) * 0.5f;
+}
+
+bool Clips(const SceneObject& o) {
+    auto* clip = o.GetComponent<ClipRect>();
+    return clip && clip->enabled;
 }
 
 }  // namespace
@@ -172,6 +179,8 @@ bool SceneRenderer::FirstDrawCoversOutput(const SceneObject& root) {
             return r.x <= 0 && r.y <= 0 && r.x + r.w >= view_.pixelWidth &&
                    r.y + r.h >= view_.pixelHeight;
         }
+        // What lies under a clip covers at most the clip.
+        if (Clips(*o)) return false;
         const SceneObject* next = nullptr;
         for (const auto& child : o->children())
             if (!child->destroyed() && child->activeSelf()) {
@@ -201,6 +210,7 @@ bool SceneRenderer::CoversCanvas(const SceneObject& o) {
 void SceneRenderer::FindLastCover(const SceneObject& o) {
     if (o.destroyed() || !o.activeSelf()) return;
     if (CoversCanvas(o)) cover_ = &o;
+    if (Clips(o)) return;
     for (const auto& child : o.children()) FindLastCover(*child);
 }
 
@@ -214,17 +224,27 @@ void SceneRenderer::Draw(const SceneObject& root, const CanvasView& view) {
     cover_ = nullptr;
     FindLastCover(root);
     skipping_ = cover_ != nullptr;
+    const bool clipped = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
+    clip_ = {0, 0, view.pixelWidth, view.pixelHeight};
+    if (clipped) SDL_RenderGetClipRect(renderer_, &clip_);
+    const SDL_Rect outer = clip_;
     DrawObject(root);
     skipping_ = false;
+    SDL_RenderSetClipRect(renderer_, clipped ? &outer : nullptr);
 }
 
 void SceneRenderer::DrawObject(const SceneObject& object) {
     if (object.destroyed() || !object.activeSelf()) return;
     const Image* image = nullptr;
     const Label* label = nullptr;
+    const ParticleEffect* particles = nullptr;
+    bool clips = false;
     for (const auto& c : object.components()) {
         if (!image) image = dynamic_cast<const Image*>(c.get());
         if (!label) label = dynamic_cast<const Label*>(c.get());
+        if (!particles) particles = dynamic_cast<const ParticleEffect*>(c.get());
+        if (auto* clip = dynamic_cast<const ClipRect*>(c.get()); clip && clip->enabled)
+            clips = true;
     }
     if (skipping_ && &object == cover_) skipping_ = false;
     if (image && image->enabled && image->fillsWindow) {
@@ -240,7 +260,99 @@ void SceneRenderer::DrawObject(const SceneObject& object) {
         if (drawImage) DrawImage(*image, at, std::min(std::fabs(s.x), std::fabs(s.y)));
         if (drawLabel) DrawLabel(*label, at, object.transform.size.x, s.x, s.y);
     }
+    if (!skipping_ && particles && particles->enabled) DrawParticles(*particles, object);
+    if (!clips) {
+        for (const auto& child : object.children()) DrawObject(*child);
+        return;
+    }
+    const SDL_Rect outer = clip_;
+    const SDL_Rect bounds = Bounds(Place(object));
+    // Nothing of the children can show: not even a draw call for them.
+    if (!SDL_IntersectRect(&outer, &bounds, &clip_)) {
+        clip_ = outer;
+        return;
+    }
+    SDL_RenderSetClipRect(renderer_, &clip_);
     for (const auto& child : object.children()) DrawObject(*child);
+    clip_ = outer;
+    SDL_RenderSetClipRect(renderer_, &clip_);
+}
+
+SDL_Rect SceneRenderer::Bounds(const Placement& at) {
+    if (!at.turned()) return PlainRect(at, 0, 0);
+    double rad = at.angle * std::numbers::pi / 180.0;
+    float c = static_cast<float>(std::fabs(std::cos(rad)));
+    float s = static_cast<float>(std::fabs(std::sin(rad)));
+    float hw = (at.width * c + at.height * s) * 0.5f, hh = (at.width * s + at.height * c) * 0.5f;
+    int left = static_cast<int>(std::floor(at.cx - hw)),
+        top = static_cast<int>(std::floor(at.cy - hh));
+    return {left, top, static_cast<int>(std::ceil(at.cx + hw)) - left,
+            static_cast<int>(std::ceil(at.cy + hh)) - top};
+}
+
+void SceneRenderer::DrawParticles(const ParticleEffect& effect, const SceneObject& object) {
+    const auto& particles = effect.particles();
+    if (particles.empty()) return;
+    // The effect's local axes in output pixels: particles move in its space.
+    const Transform& t = object.transform;
+    Vec2 o = view_.CanvasToPixel(t.LocalToWorld({0, 0}));
+    Vec2 ex = view_.CanvasToPixel(t.LocalToWorld({1, 0})) - o;
+    Vec2 ey = view_.CanvasToPixel(t.LocalToWorld({0, 1})) - o;
+    float unit = std::sqrt(std::fabs(ex.x * ey.y - ex.y * ey.x));
+    if (unit <= 0) return;
+
+    // One texture at about the largest size drawn, so the quads sample it near one to one.
+    int side = static_cast<int>(std::ceil(effect.MaxWidth() * unit / 8)) * 8;
+    side = std::clamp(side, 8, 256);
+    Cached* texture = nullptr;
+    if (!effect.sprite.empty()) {
+        float w = 0, h = 0;
+        texture = SpriteTexture(effect.sprite, static_cast<float>(side), static_cast<float>(side),
+                                true, w, h);
+    } else {
+        float radius = std::clamp(effect.roundness, 0.0f, 1.0f) * side * 0.5f;
+        texture = RoundedRectTexture(side, side, static_cast<int>(std::lround(radius)));
+    }
+    if (!texture || !texture->texture) return;
+    SDL_Texture* tex = texture->texture.get();
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+
+    vertices_.clear();
+    indices_.clear();
+    const float left = static_cast<float>(clip_.x), top = static_cast<float>(clip_.y);
+    const float right = left + clip_.w, bottom = top + clip_.h;
+    for (const ParticleEffect::Particle& p : particles) {
+        float alpha = effect.AlphaOf(p);
+        if (alpha <= 0) continue;
+        float hw = effect.WidthOf(p) * 0.5f, hh = hw * p.aspect;
+        float rad = p.rotation * std::numbers::pi_v<float> / 180.0f;
+        float c = std::cos(rad), sn = std::sin(rad);
+        // Corners in the effect's space, then to pixels through its axes.
+        Vec2 centre = o + ex * p.position.x + ey * p.position.y;
+        Vec2 u = ex * (c * hw) + ey * (sn * hw);
+        Vec2 v = ex * (-sn * hh) + ey * (c * hh);
+        Vec2 corners[4] = {centre - u + v, centre + u + v, centre + u - v, centre - u - v};
+        float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
+        for (const Vec2& k : corners) {
+            minX = std::min(minX, k.x);
+            maxX = std::max(maxX, k.x);
+            minY = std::min(minY, k.y);
+            maxY = std::max(maxY, k.y);
+        }
+        if (maxX < left || minX > right || maxY < top || minY > bottom) continue;
+        SDL_Color colour = ToSdl({p.color.r, p.color.g, p.color.b, alpha});
+        if (colour.a == 0) continue;
+        int first = static_cast<int>(vertices_.size());
+        const SDL_FPoint uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        for (int k = 0; k < 4; ++k)
+            vertices_.push_back({{corners[k].x, corners[k].y}, colour, uv[k]});
+        for (int k : {0, 1, 2, 0, 2, 3}) indices_.push_back(first + k);
+    }
+    if (indices_.empty()) return;
+    SDL_RenderGeometry(renderer_, tex, vertices_.data(), static_cast<int>(vertices_.size()),
+                       indices_.data(), static_cast<int>(indices_.size()));
+    ++drawCalls_;
 }
 
 void SceneRenderer::DrawOverWindow(const Image& image) {
@@ -288,13 +400,13 @@ void SceneRenderer::Blit(const Placement& at, float ox, float oy, float width, f
         cx += ox * cs - oy * sn;
         cy += ox * sn + oy * cs;
     }
-    // Skip what lies wholly outside the output (the bound covers any turn and drop).
+    // Skip what lies wholly outside the clip (the bound covers any turn and drop).
     float rx = plain ? width * 0.5f : std::hypot(width, height) * 0.5f;
     float ry = plain ? height * 0.5f : rx;
     int drop = 0;
     for (const Layer& l : layers) drop = std::max({drop, std::abs(l.dx), std::abs(l.dy)});
-    if (cx + rx + drop < 0 || cy + ry + drop < 0 || cx - rx - drop > view_.pixelWidth ||
-        cy - ry - drop > view_.pixelHeight)
+    if (cx + rx + drop < clip_.x || cy + ry + drop < clip_.y ||
+        cx - rx - drop > clip_.x + clip_.w || cy - ry - drop > clip_.y + clip_.h)
         return;
     if (bake_) {
         BlitBaked(at, cx, cy, width, height, layers, solid);
@@ -406,7 +518,7 @@ SDL_Rect SceneRenderer::PlainRect(const Placement& at, int dx, int dy) {
 }
 
 void SceneRenderer::FillRect(const SDL_Rect& rect, SDL_Color color) {
-    if (color.a == 0 || rect.w <= 0 || rect.h <= 0) return;
+    if (color.a == 0 || rect.w <= 0 || rect.h <= 0 || !SDL_HasIntersection(&rect, &clip_)) return;
     SDL_SetRenderDrawBlendMode(renderer_,
                                color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);

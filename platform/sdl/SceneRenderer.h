@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/Display.h"
 #include "platform/sdl/LruCache.h"
@@ -17,6 +18,7 @@ namespace quorvel {
 class SceneObject;
 class Image;
 class Label;
+class ParticleEffect;
 
 // Draws a scene tree with an SDL renderer at native output pixels. Everything drawn comes from
 // cached textures made at the exact pixel size they appear, so text and vector art are crisp
@@ -86,6 +88,14 @@ class SceneRenderer {
     void DrawImage(const Image& image, const Placement& at, float scaleForRadius);
     void DrawLabel(const Label& label, const Placement& at, float rectWidth, float scaleX,
                    float scaleY);
+    // Every particle of the effect in one batch of textured quads.
+    void DrawParticles(const ParticleEffect& effect, const SceneObject& object);
+    // The upright pixel rectangle around a placement, turned or not.
+    static SDL_Rect Bounds(const Placement& at);
+    // Where drawing may land now, in output pixels: the output cut by every ClipRect above.
+    SDL_Rect clip_{};
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
     // Draws layers, bottom first, into a box of the placement offset (ox, oy) from its centre
     // in the rectangle's own unturned pixel frame.
     // A part of the box (pixels from its unturned top-left) known to come out opaque in one

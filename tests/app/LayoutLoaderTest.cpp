@@ -166,6 +166,8 @@ TEST_F(LayoutFiles, RefusesWhatItWouldOtherwiseDropOrMisread) {
          "A: \"active\" must be true or false"},
         {"child without a name", R"({"name": "A", "children": [{"pos": [0, 0]}]})",
          "A: every object needs a \"name\""},
+        {"name with a slash", R"({"name": "A", "children": [{"name": "B/C"}]})",
+         "A: object name \"B/C\" may not hold a '/'"},
         {"missing sprite", R"({"name": "A", "image": {"sprite": "sprites/none.svg"}})",
          "A: image: sprite \"sprites/none.svg\" does not exist under"},
         {"sprite linked out of assets", R"({"name": "A", "image": {"sprite": "sprites/link.svg"}})",

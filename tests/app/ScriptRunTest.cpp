@@ -80,7 +80,8 @@ TEST_F(ScriptRun, FirstLevelTypedThroughTheKeysAdvancesAndIsStored) {
     std::string wrong = letters[0] == 'Q' ? "Z" : "Q";
     // The first level's gift is opened and collected, then NEXT flies the coins home.
     RunResult r =
-        Run("wait 1\nstate\ntype " + wrong + "\nstate\ntype " + letters +
+        Run("wait 1\ntap TutorialPanel/Card/okayButton\nstate\ntype " + wrong + "\nstate\ntype " +
+            letters +
             "\nwait 0.5\nstate\nwait 4\ntap giftEarnedGiftButton\nwait 3.2\ntap giftCollectButton\n"
             "tap noThanksButton\nwait 3.5\nstate\nstore\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -302,7 +303,8 @@ TEST_F(ScriptRun, FirstTenLevelsThroughTheButtonsPayTheWalletHintsAndAllowances)
     const std::string collectByAdvert = openGift + "tap giftRewardButton\nwait 9\n";
     const std::string advertHint = "tap hintWithAdButton\nwait 6.5\n";
     const std::string hint = "tap hintButton\nwait 0.8\n";
-    std::string script = "wait 1\n";
+    // The first level opens with how to play.
+    std::string script = "wait 1\ntap TutorialPanel/Card/okayButton\n";
     // 1: guided; its gift is a normal hint.
     script += "type " + answer(1) + "\n" + collect + "tap noThanksButton\nwait 3.5\nstate\n";
     // 2: the gifted hint shows the first letter; the coins are claimed with an advert.
@@ -485,7 +487,7 @@ namespace {
 TEST_F(ScriptRun, MainMenuPlayGoesOnWithTheNextLevel) {
     fs::create_directories(dataDir);
     quorvel::KeyValueStore::Open((dataDir / "store.db").string(), 0)->SetInt("level", 12);
-    RunResult r = Run("wait 1\nstate\ntap playButton\nwait 1.5\nstate\n");
+    RunResult r = Run("wait 1\nstate\ntap wordPuzzlesPlayButton\nwait 1.5\nstate\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     json menu = json::parse(r.lines.at(0));
     EXPECT_EQ(menu["gameState"], "MainMenu");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Button.h"
+#include "platform/ClipRect.h"
 #include "platform/EventSystem.h"
 #include "platform/Image.h"
 #include "platform/SceneObject.h"
@@ -72,6 +73,51 @@ TEST(EventSystemHitTest, TopmostGraphicWinsAndLeadsToNearestButton) {
     EXPECT_EQ(events.HitTest({0, 0}), &underButton);
     EXPECT_EQ(events.HitTest({500, 0}), nullptr);
     EXPECT_EQ(events.HitTest({500, 0}), nullptr);
+}
+
+TEST(EventSystemHitTest, AClipHidesWhatLiesOutsideItFromThePointer) {
+    auto root = SceneObject::CreateRoot("root");
+    SceneObject& behind = SceneObject::Create("behind", *root);
+    behind.transform.size = {1000, 1000};
+    behind.AddComponent<Image>();
+    Button& behindButton = behind.AddComponent<Button>();
+    // A 200 x 200 window at the origin; its row sticks out 300 to the right and another row
+    // has scrolled wholly below it.
+    SceneObject& window = SceneObject::Create("window", *root);
+    window.transform.size = {200, 200};
+    window.AddComponent<ClipRect>();
+    SceneObject& row = SceneObject::Create("row", window);
+    row.transform.localPosition = {150, 0, 0};
+    row.transform.size = {500, 50};
+    row.AddComponent<Image>();
+    Button& rowButton = row.AddComponent<Button>();
+    SceneObject& below = SceneObject::Create("below", window);
+    below.transform.localPosition = {0, -200, 0};
+    below.transform.size = {200, 100};
+    below.AddComponent<Image>();
+    below.AddComponent<Button>();
+    // A clip inside the clip: only where both let it through.
+    SceneObject& inner = SceneObject::Create("inner", window);
+    inner.transform.localPosition = {-100, 80, 0};
+    inner.transform.size = {100, 100};
+    inner.AddComponent<ClipRect>();
+    SceneObject& badge = SceneObject::Create("badge", inner);
+    badge.transform.size = {300, 300};  // bigger than both clips
+    badge.AddComponent<Image>();
+    Button& badgeButton = badge.AddComponent<Button>();
+
+    EventSystem events(*root);
+    EXPECT_EQ(events.HitTest({50, 0}), &rowButton) << "the part in the window";
+    EXPECT_EQ(events.HitTest({300, 0}), &behindButton) << "the part outside goes through";
+    EXPECT_EQ(events.HitTest({0, -200}), &behindButton) << "scrolled out of sight";
+    EXPECT_EQ(events.HitTest({-80, 90}), &badgeButton);
+    EXPECT_EQ(events.HitTest({-80, 120}), &behindButton)
+        << "inside the inner clip, above the outer";
+    EXPECT_EQ(events.HitTest({-120, 60}), &behindButton)
+        << "inside the inner clip, left of the outer";
+    EXPECT_EQ(events.HitTest({0, 60}), &behindButton) << "inside the outer clip, outside the inner";
+    window.GetComponent<ClipRect>()->enabled = false;
+    EXPECT_EQ(events.HitTest({300, 0}), &rowButton);
 }
 
 TEST_F(EventSystemTest, SlideFromOneButtonToAnotherEntersAndExits) {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 
+#include "platform/ClipRect.h"
 #include "platform/Image.h"
 #include "platform/Label.h"
 #include "platform/Log.h"
@@ -265,6 +266,48 @@ TEST_P(SceneRendererTest, AnOpaqueFullCanvasScreenHidesWhatIsBelowWithoutDrawing
     screen.transform.localEulerAngles.z = 1;
     Draw();
     EXPECT_GT(display_.renderer().stats().drawCalls, 20u);
+}
+
+TEST_P(SceneRendererTest, AClipShowsItsChildrenOnlyInsideItsRectangle) {
+    auto isRed = [](SDL_Color c) { return Near(c, 255, 0, 0); };
+    auto isGreen = [](SDL_Color c) { return Near(c, 0, 255, 0); };
+    // A 400 x 400 window in the middle of the canvas: pixels 170..370 x 380..580.
+    SceneObject& window = Box(*root_, {540, 960}, {400, 400}, kBlue);
+    window.AddComponent<ClipRect>();
+    Box(window, {0, 0}, {1000, 200}, kRed);  // pokes out both sides
+    for (int i = 0; i < 10; ++i) Box(window, {0, -260.0f - 30 * i}, {300, 20}, kRed);  // below
+    SceneObject& inner = Box(window, {200, 200}, {200, 200}, kBlue);  // a quarter inside
+    inner.AddComponent<ClipRect>();
+    Box(inner, {0, 0}, {1000, 1000}, kGreen);
+    Box(*root_, {540, 200}, {1000, 100}, kRed);  // after the window: clipped by nothing
+    Draw();
+
+    Ink red = InkIn(0, 300, 540, 700, isRed);
+    EXPECT_EQ(red.left, 170);
+    EXPECT_EQ(red.right, 369);
+    EXPECT_EQ(red.top, 430);
+    EXPECT_EQ(red.bottom, 529);
+    Ink green = InkIn(0, 0, 540, 960, isGreen);
+    EXPECT_EQ(green.left, 320) << "only where both clips let it through";
+    EXPECT_EQ(green.right, 369);
+    EXPECT_EQ(green.top, 380);
+    EXPECT_EQ(green.bottom, 429);
+    EXPECT_TRUE(Near(At({540, 1100}), 0, 0, 255)) << "the window's own image draws";
+    EXPECT_EQ(InkIn(0, 800, 540, 960, isRed).width(), 500) << "the clip ends with the window";
+    int clipped = display_.renderer().stats().drawCalls;
+
+    window.GetComponent<ClipRect>()->enabled = false;
+    Draw();
+    EXPECT_GT(InkIn(0, 300, 540, 700, isRed).width(), 400);
+    EXPECT_GT(display_.renderer().stats().drawCalls, clipped + 5)
+        << "what a clip hides wholly costs no draw call";
+
+    // A turned window clips to its upright bounds.
+    window.GetComponent<ClipRect>()->enabled = true;
+    window.transform.localEulerAngles.z = 45;
+    Draw();
+    Ink turned = InkIn(0, 300, 540, 700, isRed);
+    EXPECT_NEAR(turned.width(), 283, 3);
 }
 
 TEST_P(SceneRendererTest, DrawsNothingThatIsHiddenDisabledClearOrDestroyed) {

@@ -190,12 +190,21 @@ TEST_P(CanvasLayoutTest, TheMainMenuAndTheTabBarFit) {
     Seconds(1.5);
     SceneObject* menu = app->scene().canvas->Find("MainMenuPanel");
     ASSERT_TRUE(Shown(menu));
-    for (const char* name : {"Title", "Subtitle", "playButton"})
-        ExpectOnScreen(WorldRect(*menu->Find(name)));
     Rect background = WorldRect(*menu->Find("PanelBackground"));
     EXPECT_LE(background.bottom, 0.5f) << "the menu covers the canvas to its bottom edge";
     Rect tabBar = WorldRect(*app->scene().canvas->Find("TabBar"));
     EXPECT_GE(tabBar.bottom, s.insets.bottom - 0.5f) << "clear of the home indicator";
+    // Every part of the menu, between the header and the tab bar, none on another.
+    std::vector<Rect> parts;
+    for (const auto& child : menu->children()) {
+        if (!child->activeSelf() || child->name == "PanelBackground") continue;
+        Rect r = WorldRect(*child);
+        ExpectOnScreen(r);
+        EXPECT_GE(r.bottom, tabBar.top - 0.5f) << r << " is under the tab bar";
+        parts.push_back(r);
+    }
+    ASSERT_FALSE(parts.empty());
+    ExpectApart(parts);
 }
 
 // A full-screen panel that does not follow the canvas leaves a strip of what is beneath it
@@ -264,6 +273,7 @@ TEST_F(CanvasResizeTest, AResizedWindowLaysTheScreensOutAsAFreshStartWould) {
 TEST_F(CanvasResizeTest, TheKeyboardChangesLayoutWithTheGuideCarriedOver) {
     StartAt(1080, 1920, {}, {});
     Seconds(1);
+    Tap(*app->scene().canvas->Find("TutorialPanel/Card/okayButton"));  // how to play
     KeyboardObject& keyboard = *app->scene().keyboard;
     SceneObject* phoneKeys = keyboard.activeLayout();
     auto lit = [&keyboard] {

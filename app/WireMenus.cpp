@@ -1,0 +1,89 @@
+#include <string>
+
+#include "app/GameScene.h"
+#include "app/SceneFinder.h"
+#include "app/SceneWiring.h"
+#include "core/LevelSetName.h"
+#include "core/RewardRules.h"
+#include "monetisation/AdManager.h"
+#include "platform/Button.h"
+#include "platform/Image.h"
+#include "platform/Label.h"
+#include "play/GameController.h"
+#include "play/HeaderPanel.h"
+#include "screens/LevelSelectPanel.h"
+#include "screens/MainMenuPanel.h"
+#include "screens/TabBarPanel.h"
+
+namespace quorvel {
+
+namespace {
+
+// The layout's name of a set's card: "wordPuzzles" for WordPuzzles.
+std::string CardName(LevelSetName set) {
+    std::string name = LevelSetNameString(set);
+    if (!name.empty()) name[0] = static_cast<char>(name[0] - 'A' + 'a');
+    return name;
+}
+
+void WireMainMenu(GameScene& scene, SceneFinder& find) {
+    SceneObject* menuObject = find("MainMenuPanel");
+    if (!menuObject) return;
+    GameController& controller = *scene.controller;
+    auto& menu = menuObject->AddComponent<MainMenuPanel>();
+    menu.gameController = &controller;
+    menu.navigator = &controller.navigator;
+    menu.soundManager = scene.sound;
+    menu.adManager = scene.adManager;
+    for (size_t i = 0; i < menu.cards.size(); ++i) {
+        const std::string name = CardName(MainMenuPanel::PLAYABLE_SETS[i]);
+        const std::string card = "MainMenuPanel/" + name + "Button";
+        MainMenuPanel::Card& c = menu.cards[i];
+        c.cardButton = find.Get<Button>(card);
+        c.playButton = find.Get<Button>(card + "/" + name + "PlayButton");
+        c.levelSelectButton = find.Get<Button>(card + "/" + name + "LevelSelectButton");
+        c.levelText = find.Get<Label>(card + "/" + name + "LevelText");
+        if (RewardRules::TrophiesToOpen(MainMenuPanel::PLAYABLE_SETS[i]) > 0)
+            c.trophyUnlockPanel = find(card + "/" + name + "TrophyUnlockPanel");
+    }
+    menu.playButton = menu.cards[0].playButton;
+    menu.dailyPuzzleButton = find.Get<Button>("MainMenuPanel/dailyPuzzleButton");
+    menu.backgroundsButton = find.Get<Button>("MainMenuPanel/backgroundsButton");
+    menu.tournamentButton = find.Get<Button>("MainMenuPanel/tournamentButton");
+    scene.mainMenu = &menu;
+    controller.navigator.Attach(ScreenId::MainMenu, menu);
+}
+
+void WireTabBar(GameScene& scene, SceneFinder& find) {
+    SceneObject* barObject = find("TabBar");
+    if (!barObject) return;
+    auto& bar = barObject->AddComponent<TabBarPanel>();
+    bar.gameController = scene.controller;
+    bar.navigator = &scene.controller->navigator;
+    bar.storePanel = find("StorePanel");
+    bar.mainMenuPanel = scene.mainMenu;
+    bar.levelSelectPanel = scene.levelSelect;
+    const char* tabs[] = {"store", "stylization", "home", "tournament", "daily"};
+    const char* icons[] = {"store", "stylization", "play", "tournament", "daily"};
+    for (size_t i = 0; i < bar.tabs.size(); ++i) {
+        const std::string tab = std::string("TabBar/") + tabs[i] + "Tab";
+        TabBarPanel::TabButton& t = bar.tabs[i];
+        t.button = find.Get<Button>(tab);
+        t.icon = find.Get<Image>(tab + "/" + icons[i] + "Icon");
+        t.iconLarge = find.Get<Image>(tab + "/" + icons[i] + "IconLarge");
+        t.text = find.Get<Label>(tab + "/Text");
+    }
+    bar.tournamentBadgeImage = find.Get<Image>("TabBar/tournamentTab/tournamentBadgeImage");
+    bar.dailyBadgeImage = find.Get<Image>("TabBar/dailyTab/dailyBadgeImage");
+    if (scene.header) scene.header->tabBarPanel = &bar;
+    scene.tabBar = &bar;
+}
+
+}  // namespace
+
+void WireMenus(GameScene& scene, SceneFinder& find) {
+    WireMainMenu(scene, find);
+    WireTabBar(scene, find);
+}
+
+}  // namespace quorvel
