@@ -3,6 +3,7 @@
 #include "core/LevelLoadChecks.h"
 #include "play/GameController.h"
 #include "play/Navigator.h"
+#include "presentation/Helpers.h"
 #include "presentation/SoundManager.h"
 
 namespace quorvel {
@@ -53,6 +54,17 @@ void LevelSelectPanel::PlayButtonPressed() {
     if (!navigator) return;
     if (soundManager) soundManager->PlayButtonSoundWithHaptic();
     navigator->PlayLevel({.type = LevelType::Normal});
+}
+
+void LevelSelectPanel::OnCanvasChanged() {
+    // Clear of the header, however far it moved for the notch, and of the tab bar; a tablet's
+    // short canvas shrinks the page, and its play button more.
+    fit_.Remember(object());
+    fit_.Apply(Helpers::GetTopSafeArea(), Helpers::GetBottomSafeArea());
+    if (playButton && Helpers::IsTablet()) {
+        Vec3& scale = playButton->transform().localScale;
+        scale = {scale.x * kTabletButtonScale, scale.y * kTabletButtonScale, scale.z};
+    }
 }
 
 }  // namespace quorvel

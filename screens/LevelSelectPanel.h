@@ -3,6 +3,7 @@
 #include "platform/Button.h"
 #include "platform/Label.h"
 #include "play/ScreenInterfaces.h"
+#include "presentation/PanelFit.h"
 #include "presentation/Screen.h"
 
 namespace quorvel {
@@ -25,12 +26,16 @@ class LevelSelectPanel : public Screen, public ILevelSelectScreen {
 
     void Start() override;
     void OnShow() override;
+    // Fits the page between the header and the tab bar; a tablet shrinks the play button.
+    void OnCanvasChanged() override;
+    static constexpr float kTabletButtonScale = 0.6f;
     void StartPackCompleteCelebration() override;
     void RefreshPlayButton() override;
     void PlayButtonPressed();
 
   private:
     void Refresh();
+    PanelFit fit_;
 };
 
 }  // namespace quorvel

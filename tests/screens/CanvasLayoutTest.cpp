@@ -182,7 +182,7 @@ TEST_P(CanvasLayoutTest, TheLevelScreenKeepsThePuzzleTheAnswerAndTheKeysApart) {
     }
 }
 
-TEST_P(CanvasLayoutTest, TheMainMenuAndTheTabBarFit) {
+TEST_P(CanvasLayoutTest, TheMenusFitBetweenTheHeaderAndTheTabBar) {
     const Shape& s = GetParam();
     StartAt(s.width, s.height, s.insets);
     Seconds(1);
@@ -194,17 +194,27 @@ TEST_P(CanvasLayoutTest, TheMainMenuAndTheTabBarFit) {
     EXPECT_LE(background.bottom, 0.5f) << "the menu covers the canvas to its bottom edge";
     Rect tabBar = WorldRect(*app->scene().canvas->Find("TabBar"));
     EXPECT_GE(tabBar.bottom, s.insets.bottom - 0.5f) << "clear of the home indicator";
-    // Every part of the menu, between the header and the tab bar, none on another.
-    std::vector<Rect> parts;
-    for (const auto& child : menu->children()) {
-        if (!child->activeSelf() || child->name == "PanelBackground") continue;
-        Rect r = WorldRect(*child);
-        ExpectOnScreen(r);
-        EXPECT_GE(r.bottom, tabBar.top - 0.5f) << r << " is under the tab bar";
-        parts.push_back(r);
+    // Every part of the menu and of the level select, between the header and the tab bar,
+    // none on another.
+    SceneObject* levelSelect = app->scene().canvas->Find("LevelSelectPanel");
+    for (SceneObject* panel : {menu, levelSelect}) {
+        SCOPED_TRACE(panel->name);
+        if (panel == levelSelect) {
+            c().navigator.GoToLevelSelect();
+            Seconds(1.5);
+        }
+        ASSERT_TRUE(Shown(panel));
+        std::vector<Rect> parts;
+        for (const auto& child : panel->children()) {
+            if (!child->activeSelf() || child->name == "PanelBackground") continue;
+            Rect r = WorldRect(*child);
+            ExpectOnScreen(r);
+            EXPECT_GE(r.bottom, tabBar.top - 0.5f) << r << " is under the tab bar";
+            parts.push_back(r);
+        }
+        ASSERT_FALSE(parts.empty());
+        ExpectApart(parts);
     }
-    ASSERT_FALSE(parts.empty());
-    ExpectApart(parts);
 }
 
 // A full-screen panel that does not follow the canvas leaves a strip of what is beneath it
