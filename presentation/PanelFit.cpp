@@ -1,6 +1,7 @@
 #include "presentation/PanelFit.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace quorvel {
 
@@ -16,7 +17,6 @@ Vec2 Middle(const Transform& t) {
 void PanelFit::Remember(SceneObject& panel, float designedHeight) {
     if (panel_) return;
     panel_ = &panel;
-    designedHeight_ = designedHeight;
     const Vec2 size{panel.transform.size.x, designedHeight};
     bool any = false;
     for (const auto& child : panel.children()) {
@@ -35,24 +35,27 @@ void PanelFit::Remember(SceneObject& panel, float designedHeight) {
     }
 }
 
-void PanelFit::Apply(float extraTop, float extraBottom) {
+void PanelFit::Apply(float top, float bottom) {
     if (!panel_ || parts_.empty()) return;
     const Transform& panel = panel_->transform;
-    const float height = panel.size.y;
-    const float topGap = designedHeight_ / 2 - top_ + extraTop;
-    const float bottomGap = designedHeight_ / 2 + bottom_ + extraBottom;
-    const float room = height - topGap - bottomGap;
-    const float designedRoom = top_ - bottom_;
-    scale_ = designedRoom > 0 ? std::clamp(room / designedRoom, 0.0f, 1.0f) : 1.0f;
+    const float high = panel.size.y / 2 - top, low = -panel.size.y / 2 + bottom;
+    const float content = top_ - bottom_;
+    scale_ = content > 0 ? std::clamp((high - low) / content, 0.0f, 1.0f) : 1.0f;
+    // Where the content's designed middle goes.
     const float designedMiddle = (top_ + bottom_) / 2;
-    const float middle = ((height / 2 - topGap) + (-height / 2 + bottomGap)) / 2;
+    float middle = designedMiddle;
+    if (scale_ < 1)
+        middle = (high + low) / 2;
+    else if (top_ > high)
+        middle -= top_ - high;
+    else if (bottom_ < low)
+        middle += low - bottom_;
     const Vec2 origin = Middle(panel);
     for (const Part& part : parts_) {
         Transform& t = part.object->transform;
         t.localPosition.x = origin.x + part.offset.x * scale_;
         t.localPosition.y = origin.y + middle + (part.offset.y - designedMiddle) * scale_;
-        t.localScale = part.scale * scale_;
-        t.localScale.z = part.scale.z;
+        t.localScale = {part.scale.x * scale_, part.scale.y * scale_, part.scale.z};
     }
 }
 

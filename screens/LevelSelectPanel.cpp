@@ -60,7 +60,8 @@ void LevelSelectPanel::OnCanvasChanged() {
     // Clear of the header, however far it moved for the notch, and of the tab bar; a tablet's
     // short canvas shrinks the page, and its play button more.
     fit_.Remember(object());
-    fit_.Apply(Helpers::GetTopSafeArea(), Helpers::GetBottomSafeArea());
+    fit_.Apply(PanelFit::kBelowHeader + Helpers::GetTopSafeArea(),
+               PanelFit::kAboveTabBar + Helpers::GetBottomSafeArea());
     if (playButton && Helpers::IsTablet()) {
         Vec3& scale = playButton->transform().localScale;
         scale = {scale.x * kTabletButtonScale, scale.y * kTabletButtonScale, scale.z};

@@ -129,10 +129,11 @@ void MainMenuPanel::HideMainMenuPanel() {
 }
 
 void MainMenuPanel::OnCanvasChanged() {
-    // The panel moves down with the header for the top strip, so only the tab bar's rise for
-    // the bottom strip and the header's drop take room from below.
+    // The panel moves down with the header for the top strip, so the header's drop and the tab
+    // bar's rise for the bottom strip both take their room from below.
     fit_.Remember(object());
-    fit_.Apply(0, Helpers::GetTopSafeArea() + Helpers::GetBottomSafeArea());
+    fit_.Apply(PanelFit::kBelowHeader,
+               PanelFit::kAboveTabBar + Helpers::GetTopSafeArea() + Helpers::GetBottomSafeArea());
 }
 
 }  // namespace quorvel
