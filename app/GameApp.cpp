@@ -8,6 +8,7 @@
 
 #include "analytics/AnalyticsKit.h"
 #include "app/AssetCheck.h"
+#include "app/DataRoot.h"
 #include "app/ScriptDriver.h"
 #include "core/ContentLoader.h"
 #include "platform/AudioDevice.h"
@@ -42,13 +43,6 @@ GameApp::~GameApp() {
 
 namespace {
 
-std::string SourcePath(const char* sub) {
-    // An installed game would carry its data beside it; from a build tree it is the source.
-    if (const char* dir = std::getenv("QUORVEL_DATA_ROOT"); dir && *dir)
-        return std::string(dir) + "/" + sub;
-    return std::string(QUORVEL_SOURCE_DIR) + "/" + sub;
-}
-
 bool MakeWritableFolder(const std::string& dir, std::string& error) {
     std::error_code ec;
     fs::create_directories(dir, ec);
@@ -78,8 +72,10 @@ bool GameApp::Setup(const Options& options, std::string& error) {
     Platform& p = Platform::Get();
     p = Platform{};
     p.dataDir = dataDir;
-    p.assetsDir = SourcePath("assets");
-    p.contentDir = SourcePath("content");
+    std::optional<std::string> root = DataRoot::Find(DataRoot::ForThisProcess(), error);
+    if (!root) return false;
+    p.assetsDir = *root + "/assets";
+    p.contentDir = *root + "/content";
     p.headless = options.headless;
 
     // A script always runs on a fixed clock so that its waits move the calendar with the game.

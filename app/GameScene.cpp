@@ -141,18 +141,6 @@ std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue, const Sc
     }
 
     // Screens that later grow their own behaviour.
-    if (SceneObject* selectObject = find("LevelSelectPanel")) {
-        auto& select = selectObject->AddComponent<LevelSelectPanel>();
-        select.gameController = &controller;
-        select.navigator = &controller.navigator;
-        select.soundManager = &sound;
-        select.levelSetTitle = find.Get<Label>("LevelSelectPanel/levelSetTitle");
-        select.packText = find.Get<Label>("LevelSelectPanel/packText");
-        select.playButton = find.Get<Button>("LevelSelectPanel/playButton");
-        select.playButtonText = find.Get<Label>("LevelSelectPanel/playButton/Text");
-        scene->levelSelect = &select;
-        controller.navigator.Attach(ScreenId::LevelSelect, select);
-    }
     if (SceneObject* debug = find("DebugPanel")) {
         if (auto* close = find.Get<Button>("DebugPanel/closeButton"))
             close->onClick.Add([debug] { debug->SetActive(false); });
@@ -178,7 +166,6 @@ std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue, const Sc
     controller.footerPanel = scene->footer;
     controller.puzzlePanel = scene->puzzle;
     controller.soundManager = &sound;
-    controller.levelSelectPanel = scene->levelSelect;
     controller.tabBarPanel = find("TabBar");
     controller.levelCompletePanelObject = find("LevelCompletePanel");
 

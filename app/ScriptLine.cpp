@@ -7,6 +7,36 @@
 
 namespace quorvel {
 
+namespace {
+
+using Kind = ScriptCommand::Kind;
+struct Word {
+    std::string_view name;
+    Kind kind;
+    const char* needs;  // what the argument is, or null for none
+};
+// In the order --help and the man page list them.
+constexpr Word kWords[] = {
+    {"wait", Kind::Wait, "a number of seconds"},
+    {"tap", Kind::Tap, "an object name"},
+    {"type", Kind::Type, "letters"},
+    {"key", Kind::Key, "a key name"},
+    {"screenshot", Kind::Screenshot, "a file name"},
+    {"window", Kind::Window, "a size like 1080x1920"},
+    {"state", Kind::State, nullptr},
+    {"store", Kind::Store, nullptr},
+    {"catalogue", Kind::Catalogue, nullptr},
+    {"quit", Kind::Quit, nullptr},
+};
+
+}  // namespace
+
+std::vector<std::string_view> ScriptLine::Commands() {
+    std::vector<std::string_view> names;
+    for (const Word& w : kWords) names.push_back(w.name);
+    return names;
+}
+
 bool ScriptLine::Parse(std::string_view line, ScriptCommand& out, std::string& error) {
     out = {};
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
@@ -19,24 +49,6 @@ bool ScriptLine::Parse(std::string_view line, ScriptCommand& out, std::string& e
     while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
     const std::string arg(rest);
 
-    using Kind = ScriptCommand::Kind;
-    struct Word {
-        std::string_view name;
-        Kind kind;
-        const char* needs;  // what the argument is, or null for none
-    };
-    static constexpr Word kWords[] = {
-        {"wait", Kind::Wait, "a number of seconds"},
-        {"tap", Kind::Tap, "an object name"},
-        {"type", Kind::Type, "letters"},
-        {"key", Kind::Key, "a key name"},
-        {"screenshot", Kind::Screenshot, "a file name"},
-        {"window", Kind::Window, "a size like 1080x1920"},
-        {"state", Kind::State, nullptr},
-        {"store", Kind::Store, nullptr},
-        {"catalogue", Kind::Catalogue, nullptr},
-        {"quit", Kind::Quit, nullptr},
-    };
     const Word* word = nullptr;
     for (const Word& w : kWords)
         if (w.name == command) word = &w;

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quorvel {
 
@@ -33,6 +34,8 @@ class ScriptLine {
 
     // False with `error` (without the line number) for a line that is not a command.
     static bool Parse(std::string_view line, ScriptCommand& out, std::string& error);
+    // Every command word.
+    static std::vector<std::string_view> Commands();
 };
 
 }  // namespace quorvel

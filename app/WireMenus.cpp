@@ -9,8 +9,10 @@
 #include "platform/Button.h"
 #include "platform/Image.h"
 #include "platform/Label.h"
+#include "platform/ListView.h"
 #include "play/GameController.h"
 #include "play/HeaderPanel.h"
+#include "screens/BonusLevelPopupPanel.h"
 #include "screens/LevelSelectPanel.h"
 #include "screens/MainMenuPanel.h"
 #include "screens/TabBarPanel.h"
@@ -54,6 +56,47 @@ void WireMainMenu(GameScene& scene, SceneFinder& find) {
     controller.navigator.Attach(ScreenId::MainMenu, menu);
 }
 
+void WireLevelSelect(GameScene& scene, SceneFinder& find) {
+    SceneObject* selectObject = find("LevelSelectPanel");
+    if (!selectObject) return;
+    GameController& controller = *scene.controller;
+    auto& select = selectObject->AddComponent<LevelSelectPanel>();
+    const std::string p = "LevelSelectPanel/";
+    select.gameController = &controller;
+    select.navigator = &controller.navigator;
+    select.soundManager = scene.sound;
+    select.adManager = scene.adManager;
+    select.bannerAdManager = scene.adManager;
+    select.analytics = controller.economyAnalytics;
+    select.levelPackTitleText = find.Get<Label>(p + "levelPackTitleText");
+    select.levelPackCompletedText = find.Get<Label>(p + "levelPackCompletedText");
+    select.playButton = find.Get<Button>(p + "playButton");
+    select.dailyPuzzleButton = find.Get<Button>(p + "dailyPuzzleButton");
+    select.dailyPuzzleCheckmarkImage =
+        find.Get<Image>(p + "dailyPuzzleButton/dailyPuzzleCheckmarkImage");
+    if (SceneObject* area = find(p + "PackList")) {
+        const Vec3 size = {area->transform.size.x, area->transform.size.y, 0};
+        select.list = &ListView::Create(*area, "list", {size.x, size.y});
+    }
+    if (SceneObject* popupObject = find("BonusLevelPopupPanel")) {
+        auto& popup = popupObject->AddComponent<BonusLevelPopupPanel>();
+        const std::string b = "BonusLevelPopupPanel/Card/";
+        popup.gameController = &controller;
+        popup.adManager = scene.adManager;
+        popup.levelSelectPanel = &select;
+        popup.packCompleteText = find.Get<Label>(b + "packCompleteText");
+        popup.unlockedBannerImage = find.Get<Image>(b + "unlockedBannerImage");
+        popup.playButton = find.Get<Button>(b + "playButton");
+        popup.noThanksButton = find.Get<Button>(b + "noThanksButton");
+        select.bonusLevelPopupPanel = &popup;
+        scene.panels.push_back(popupObject);
+    }
+    controller.levelSelectPanel = &select;
+    controller.levelSelectExit = &select;
+    controller.navigator.Attach(ScreenId::LevelSelect, select);
+    scene.levelSelect = &select;
+}
+
 void WireTabBar(GameScene& scene, SceneFinder& find) {
     SceneObject* barObject = find("TabBar");
     if (!barObject) return;
@@ -83,6 +126,7 @@ void WireTabBar(GameScene& scene, SceneFinder& find) {
 
 void WireMenus(GameScene& scene, SceneFinder& find) {
     WireMainMenu(scene, find);
+    WireLevelSelect(scene, find);
     WireTabBar(scene, find);
 }
 

@@ -111,6 +111,11 @@ void Navigator::GoHome() {
 
 void Navigator::GoToLevelSelect(std::optional<LevelSetName> set) {
     if (set) controller_.SetCurLevelSet(*set);
+    if (controller_.gameState == GameState::LevelSelect) {
+        // Already up, perhaps on another set: show the one asked for.
+        if (Screen* select = Find(ScreenId::LevelSelect)) select->SlideIn();
+        return;
+    }
     controller_.ChangeGameState(GameState::LevelSelect);
 }
 

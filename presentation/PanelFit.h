@@ -15,8 +15,8 @@ namespace quorvel {
 class PanelFit {
   public:
     // The room the header's bar and the tab bar take on every screen, with a little air.
-    static constexpr float kBelowHeader = 170;
-    static constexpr float kAboveTabBar = 190;
+    static constexpr float kBelowHeader = 160;
+    static constexpr float kAboveTabBar = 180;
 
     // Remembers the panel's children as the layout places them, all but those that stretch
     // with the panel (its backgrounds), for the panel's height in the layout (a full-screen

@@ -194,9 +194,13 @@ TEST_F(ScriptRun, LevelsEightToTenPlayOnWithAdvertsFilledOrNot) {
     const std::string giftThenNext =
         "\nwait 4\ntap giftEarnedGiftButton\nwait 3.2\ntap giftCollectButton\ntap "
         "noThanksButton\nwait 3.2\n";
+    // The finished pack's bonus level is offered; NO THANKS can be pressed once it has grown in.
+    const std::string declineBonus =
+        "wait 6\ntap BonusLevelPopupPanel/Card/noThanksButton\nwait 2.2\n";
     const std::string script = "wait 1.5\nstate\ntype " + answer(8) + next +
                                "state\nwait 3\nstate\ntype " + answer(9) + giftThenNext +
-                               "state\ntap LevelSelectPanel/playButton\nwait 1.5\nstate\n"
+                               "state\n" + declineBonus +
+                               "tap LevelSelectPanel/playButton\nwait 1.5\nstate\n"
                                "type " +
                                answer(10) + next + "state\nwait 3\nstate\n";
     for (const char* mode : {"fill", "nofill"}) {
@@ -326,6 +330,7 @@ TEST_F(ScriptRun, FirstTenLevelsThroughTheButtonsPayTheWalletHintsAndAllowances)
     script += "type " + answer(8) + "\n" + next + "state\nwait 3\n";
     script += "type " + answer(9) + "\n" + collect + "tap noThanksButton\nwait 3.5\nstate\n";
     // 10 from the level select, its coins claimed with the third claim advert of the window.
+    script += "wait 6\ntap BonusLevelPopupPanel/Card/noThanksButton\nwait 2.2\n";
     script += "tap LevelSelectPanel/playButton\nwait 1.5\ntype " + answer(10) + "\n" + claimAdvert +
               "state\nstore\n";
 

@@ -210,7 +210,10 @@ TEST_P(CanvasLayoutTest, TheMenusFitBetweenTheHeaderAndTheTabBar) {
             Rect r = WorldRect(*child);
             ExpectOnScreen(r);
             EXPECT_GE(r.bottom, tabBar.top - 0.5f) << r << " is under the tab bar";
-            parts.push_back(r);
+            // Lines of text may share the air of their boxes; what is drawn or tapped may not.
+            if (child->GetComponent<Image>() || child->GetComponent<Button>() ||
+                !child->GetComponent<Label>())
+                parts.push_back(r);
         }
         ASSERT_FALSE(parts.empty());
         ExpectApart(parts);
@@ -226,7 +229,13 @@ TEST_P(CanvasLayoutTest, EveryFullScreenPanelFillsTheCanvas) {
     std::function<void(const SceneObject&, const std::string&)> walk =
         [&](const SceneObject& o, const std::string& path) {
             const Vec2 size = o.transform.size;
-            if (size.x == 1080 && size.y >= 1900 && size.y != CanvasHeight()) stuck.push_back(path);
+            // A panel of the canvas or of another full-screen panel; a list's content is as
+            // long as its items.
+            const SceneObject* parent = o.parent();
+            const bool onScreen = parent && (parent == app->scene().canvas ||
+                                             parent->transform.size.y == CanvasHeight());
+            if (onScreen && size.x == 1080 && size.y >= 1900 && size.y != CanvasHeight())
+                stuck.push_back(path);
             for (const auto& child : o.children()) walk(*child, path + "/" + child->name);
         };
     walk(*app->scene().canvas, "Canvas");

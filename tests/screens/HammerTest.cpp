@@ -85,6 +85,10 @@ TEST_P(HammerTest, NoTapSequenceSticksTheGameOrPaysTwice) {
     auto observe = [&] {
         if (c().gameState != state) {
             if (c().gameState == GameState::LevelComplete) solves.push_back({c().levelCoinAmount});
+            if (getenv("HAMMER_TRACE"))
+                std::cout << "state " << static_cast<int>(state) << " -> "
+                          << static_cast<int>(c().gameState) << " panel "
+                          << panel().object().activeSelf() << "\n";
             state = c().gameState;
             stuckFrames = 0;
         }
@@ -138,7 +142,8 @@ TEST_P(HammerTest, NoTapSequenceSticksTheGameOrPaysTwice) {
     // Leave the game alone, then walk out of wherever it is: it must lead back into play.
     for (int round = 0; round < 4 && !Playing(); ++round) {
         step(60 * 6);
-        for (Button* b : {panel().giftCollectButton, panel().noThanksButton})
+        for (Button* b :
+             {panel().giftEarnedGiftButton, panel().giftCollectButton, panel().noThanksButton})
             if (Shown(b)) {
                 Tap(*b);
                 observe();
@@ -151,8 +156,15 @@ TEST_P(HammerTest, NoTapSequenceSticksTheGameOrPaysTwice) {
         step(60 * 2);
     }
     step(60 * 6);
+    if (getenv("HAMMER_TRACE"))
+        for (Button* b : VisibleButtons())
+            std::cout << "visible " << b->object().name << " " << b->interactable << " scale "
+                      << b->transform().localScale.x << "\n";
     EXPECT_TRUE(Playing() || c().gameState == GameState::LevelSelect)
-        << "stuck in state " << static_cast<int>(c().gameState);
+        << "stuck in state " << static_cast<int>(c().gameState) << " type "
+        << static_cast<int>(c().curLevelType) << " set "
+        << static_cast<int>(c().curLevelSet->levelSetName) << " panel "
+        << panel().object().activeSelf() << " sequences " << c().runningCoroutines();
     EXPECT_FALSE(store().HasKey(StoreKeys::kPendingCoins) && Playing())
         << "a solved level was never paid";
     if (!solves.empty() && Playing()) {
