@@ -123,15 +123,10 @@ SceneRenderer::Stats SceneRenderer::stats() const {
 void SceneRenderer::DrawFrame(const SceneObject& root, const CanvasView& view) {
     view_ = view;
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_Rect canvas{static_cast<int>(std::lround(view.offsetX)),
-                    static_cast<int>(std::lround(view.offsetY)),
-                    static_cast<int>(std::lround(CanvasView::kCanvasWidth * view.scale)),
-                    static_cast<int>(std::lround(CanvasView::kCanvasHeight * view.scale))};
+    const SDL_Rect canvas = CanvasRect();
     // A full-screen opaque background is drawn over every pixel anyway; clearing under it
     // would cost a software frame a whole extra pass.
-    bool fullCanvas = canvas.x <= 0 && canvas.y <= 0 && canvas.w >= view.pixelWidth &&
-                      canvas.h >= view.pixelHeight;
-    if (!fullCanvas || !FirstDrawCoversCanvas(root)) {
+    if (!FirstDrawCoversOutput(root)) {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, kBackdrop.r, kBackdrop.g, kBackdrop.b, kBackdrop.a);
         SDL_RenderClear(renderer_);
@@ -139,12 +134,36 @@ void SceneRenderer::DrawFrame(const SceneObject& root, const CanvasView& view) {
     // Whatever the game has moved off the canvas must not show in the letterbox.
     if (canvas.w > 0 && canvas.h > 0) {
         SDL_RenderSetClipRect(renderer_, &canvas);
+        clipped_ = true;
         Draw(root, view);
+        clipped_ = false;
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
-bool SceneRenderer::FirstDrawCoversCanvas(const SceneObject& root) {
+SDL_Rect SceneRenderer::CanvasRect() const {
+    return {static_cast<int>(std::lround(view_.offsetX)),
+            static_cast<int>(std::lround(view_.offsetY)),
+            static_cast<int>(std::lround(CanvasView::kCanvasWidth * view_.scale)),
+            static_cast<int>(std::lround(view_.canvasHeight * view_.scale))};
+}
+
+bool SceneRenderer::OutputHasMargins() const {
+    const SDL_Rect canvas = CanvasRect();
+    return canvas.x > 0 || canvas.y > 0 || canvas.x + canvas.w < view_.pixelWidth ||
+           canvas.y + canvas.h < view_.pixelHeight;
+}
+
+SceneRenderer::Placement SceneRenderer::WholeOutput() const {
+    Placement at;
+    at.cx = view_.pixelWidth * 0.5f;
+    at.cy = view_.pixelHeight * 0.5f;
+    at.width = static_cast<float>(view_.pixelWidth);
+    at.height = static_cast<float>(view_.pixelHeight);
+    return at;
+}
+
+bool SceneRenderer::FirstDrawCoversOutput(const SceneObject& root) {
     if (root.destroyed() || !root.activeInHierarchy()) return false;
     const SceneObject* o = &root;
     // Follow first children down to the first object that draws anything.
@@ -154,7 +173,7 @@ bool SceneRenderer::FirstDrawCoversCanvas(const SceneObject& root) {
         if (label && label->enabled && !label->text.empty()) return false;
         if (image && image->enabled && image->color.a > 0) {
             if (!image->sprite.empty() || ToSdl(image->color).a != 255) return false;
-            Placement at = Place(*o);
+            Placement at = image->fillsWindow ? WholeOutput() : Place(*o);
             if (at.turned() || image->cornerRadius > 0) return false;
             SDL_Rect r = PlainRect(at, 0, 0);
             return r.x <= 0 && r.y <= 0 && r.x + r.w >= view_.pixelWidth &&
@@ -184,7 +203,7 @@ bool SceneRenderer::CoversCanvas(const SceneObject& o) {
     int left = static_cast<int>(std::lround(view_.offsetX));
     int top = static_cast<int>(std::lround(view_.offsetY));
     int right = left + static_cast<int>(std::lround(CanvasView::kCanvasWidth * view_.scale));
-    int bottom = top + static_cast<int>(std::lround(CanvasView::kCanvasHeight * view_.scale));
+    int bottom = top + static_cast<int>(std::lround(view_.canvasHeight * view_.scale));
     return r.x <= left && r.y <= top && r.x + r.w >= right && r.y + r.h >= bottom;
 }
 
@@ -228,6 +247,11 @@ void SceneRenderer::DrawObject(const SceneObject& object) {
             clips = true;
     }
     if (skipping_ && &object == cover_) skipping_ = false;
+    if (image && image->enabled && image->fillsWindow) {
+        // Under a full-canvas screen only the margins beside it still show this.
+        if (!skipping_ || OutputHasMargins()) DrawOverWindow(*image);
+        image = nullptr;
+    }
     bool drawImage = !skipping_ && image && image->enabled;
     bool drawLabel = !skipping_ && label && label->enabled && !label->text.empty();
     if (drawImage || drawLabel) {
@@ -329,6 +353,15 @@ void SceneRenderer::DrawParticles(const ParticleEffect& effect, const SceneObjec
     SDL_RenderGeometry(renderer_, tex, vertices_.data(), static_cast<int>(vertices_.size()),
                        indices_.data(), static_cast<int>(indices_.size()));
     ++drawCalls_;
+}
+
+void SceneRenderer::DrawOverWindow(const Image& image) {
+    if (clipped_) SDL_RenderSetClipRect(renderer_, nullptr);
+    DrawImage(image, WholeOutput(), 1);
+    if (clipped_) {
+        const SDL_Rect canvas = CanvasRect();
+        SDL_RenderSetClipRect(renderer_, &canvas);
+    }
 }
 
 SceneRenderer::Placement SceneRenderer::Place(const SceneObject& object) const {

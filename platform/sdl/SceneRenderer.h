@@ -111,7 +111,14 @@ class SceneRenderer {
     // An unturned rectangle in whole pixels, as plain fills and copies place it.
     static SDL_Rect PlainRect(const Placement& at, int dx, int dy);
     void FillRect(const SDL_Rect& rect, SDL_Color color);
-    bool FirstDrawCoversCanvas(const SceneObject& root);
+    bool FirstDrawCoversOutput(const SceneObject& root);
+    // The canvas in output pixels, and whether the output shows margins beside or above it.
+    SDL_Rect CanvasRect() const;
+    bool OutputHasMargins() const;
+    Placement WholeOutput() const;
+    // An image that fills the window draws unclipped over the whole output.
+    void DrawOverWindow(const Image& image);
+    bool clipped_ = false;  // drawing inside DrawFrame's canvas clip
     // An opaque, unturned, square-cornered plain image that covers the whole canvas.
     bool CoversCanvas(const SceneObject& object);
     // The last such cover in draw order: nothing drawn before it can show.

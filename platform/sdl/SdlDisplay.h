@@ -31,6 +31,8 @@ class SdlDisplay : public Display {
     void PollEvents(std::vector<InputEvent>& out) override;
     void Draw(const SceneObject& root) override;
     bool SaveScreenshot(const std::string& pngPath) override;
+    // Sizes the window in window units (more pixels on a high-DPI screen).
+    bool SetOutputSize(int width, int height) override;
     bool wantsVsync() const override { return true; }
 
     SDL_Window* window() const { return window_; }
