@@ -17,6 +17,8 @@
 #include "play/PuzzlePanel.h"
 #include "presentation/CanvasSetupManager.h"
 #include "presentation/Helpers.h"
+#include "screens/BackgroundsStorePanel.h"
+#include "screens/DailyGiftPanel.h"
 #include "presentation/SaveProblemNotice.h"
 #include "presentation/SceneRoot.h"
 #include "presentation/Screen.h"
@@ -34,7 +36,10 @@ void WireCanvasChanges(GameScene& scene) {
     std::vector<Screen*> screens = scene.root->GetComponentsInChildren<Screen>(true);
     scene.fitting->onCanvasChanged.Add([fitting = scene.fitting, footer = scene.footer,
                                         keyboard = scene.keyboard,
-                                        levelComplete = scene.levelComplete, screens] {
+                                        levelComplete = scene.levelComplete, screens,
+                                        gift = scene.dailyGift, shop = scene.backgroundsStore] {
+        if (gift) gift->OnCanvasChanged();
+        if (shop) shop->OnCanvasChanged();
         if (footer) footer->footerPanelUpPosition = fitting->footerPanelUpPosition();
         if (keyboard) keyboard->OnCanvasChanged();
         for (Screen* screen : screens) screen->OnCanvasChanged();
