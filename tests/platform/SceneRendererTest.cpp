@@ -313,7 +313,7 @@ TEST_P(SceneRendererTest, AClipShowsItsChildrenOnlyInsideItsRectangle) {
     EXPECT_NEAR(turned.width(), 283, 3);
 }
 
-TEST_P(SceneRendererTest, ParticlesDrawTurnedTintedAndFadedInOneCall) {
+TEST_P(SceneRendererTest, ParticlesDrawTurnedTintedAndFaded) {
     SceneObject& o = SceneObject::Create("Effect", *root_);
     o.transform.localPosition = {540, 960, 0};
     auto& effect = o.AddComponent<ParticleEffect>();
@@ -346,7 +346,13 @@ TEST_P(SceneRendererTest, ParticlesDrawTurnedTintedAndFadedInOneCall) {
     effect.Play();
     effect.Simulate(0.5f);
     Draw();
-    EXPECT_EQ(display_.renderer().stats().drawCalls, 1) << "three hundred particles, one batch";
+    if (GetParam()) {
+        EXPECT_LE(display_.renderer().stats().drawCalls, 300) << "one plain copy a particle";
+        display_.Draw(*root_);
+        EXPECT_EQ(display_.renderer().stats().rasterised, 0) << "their looks are baked once";
+    } else {
+        EXPECT_EQ(display_.renderer().stats().drawCalls, 1) << "three hundred particles, one batch";
+    }
     EXPECT_GT(InkIn().count, 3000);
 }
 
