@@ -10,7 +10,7 @@ namespace quorvel {
 
 // The one place game code reports analytics from: one operation per kind of event, each sent
 // to the outside service that takes it. Holds no state of its own.
-class AnalyticsKit : public ILevelAnalytics {
+class AnalyticsKit : public ILevelAnalytics, public IEconomyAnalytics {
   public:
     static AnalyticsKit& i();
 
@@ -21,8 +21,8 @@ class AnalyticsKit : public ILevelAnalytics {
     // levelSet is not reported. Also counts the hints used on this install and sends the
     // attribution event once, when the count reaches 2.
     void HintUsed(int level, const std::string& levelSet,
-                  const std::optional<std::string>& hintType = std::nullopt);
-    void SpendCoins(int num, const std::string& placement, const std::string& placementId);
+                  const std::optional<std::string>& hintType = std::nullopt) override;
+    void SpendCoins(int num, const std::string& placement, const std::string& placementId) override;
     void CustomEvent(const std::string& eventName, const AnalyticsFields& eventData);
 
     AnalyticsKit(const AnalyticsKit&) = delete;

@@ -12,13 +12,16 @@
 #include <set>
 #include <sstream>
 
+#include "app/LayoutLoader.h"
 #include "core/ContentLoader.h"
 #include "core/LevelSet.h"
 #include "core/RewardRules.h"
+#include "platform/Utf8.h"
 #include "platform/sdl/SdlSetup.h"
 #include "platform/sdl/TextRasterizer.h"
 #include "platform/sdl/TextRuns.h"
 #include "platform/sdl/VectorRasterizer.h"
+#include "presentation/SoundManager.h"
 
 namespace quorvel {
 
@@ -29,7 +32,6 @@ namespace {
 
 // The colour emoji font is a bitmap font with a single strike.
 constexpr int kEmojiStrike = 109;
-constexpr const char* kSounds[] = {"success", "failure", "button", "key", "coins"};
 
 std::string Quote(const std::string& s) {
     return "\"" + s + "\"";
@@ -39,19 +41,6 @@ std::string Hex(char32_t cp) {
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(cp));
     return buffer;
-}
-
-std::u32string CodePoints(const std::string& s) {
-    std::u32string out;
-    for (size_t i = 0; i < s.size();) {
-        auto b = static_cast<unsigned char>(s[i]);
-        int extra = b < 0x80 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
-        char32_t cp = extra == 0 ? b : b & (0x3F >> extra);
-        for (int k = 1; k <= extra && i + k < s.size(); ++k) cp = (cp << 6) | (s[i + k] & 0x3F);
-        i += extra + 1;
-        out += cp;
-    }
-    return out;
 }
 
 // Joiners, variation selectors and the keycap mark shape a neighbour and have no picture of
@@ -96,6 +85,7 @@ class Check {
         }
         if (sets.size() == static_cast<size_t>(kNumLevelSetNames)) Progression(sets);
         Layouts();
+        GameLayouts();
         RequiredSprites();
         EverySvg();
         SourceSprites();
@@ -289,7 +279,7 @@ class Check {
                 Emoji(f, entry, run.text);
                 continue;
             }
-            for (char32_t cp : CodePoints(run.text)) {
+            for (char32_t cp : Utf8::CodePoints(run.text)) {
                 if (cp == '\n' || cp == ' ' || IsCombining(cp) || faceHas(cp)) continue;
                 Fault(f, entry,
                       "the " + part.face + " face has no letter " + Hex(cp) + " in " +
@@ -307,7 +297,7 @@ class Check {
                       paths_.emojiFont);
             return;
         }
-        for (char32_t cp : CodePoints(cluster)) {
+        for (char32_t cp : Utf8::CodePoints(cluster)) {
             if (cp < 0x80 || IsCombining(cp)) continue;  // keycap digits and joiners
             if (!TTF_GlyphIsProvided32(font, cp)) {
                 Fault(f, entry,
@@ -431,6 +421,16 @@ class Check {
         }
     }
 
+    // What would stop the game reading the layouts (sprites are checked one by one above, and
+    // for being readable SVG too).
+    void GameLayouts() {
+        auto root = SceneObject::CreateRoot("Scene");
+        std::string error;
+        fs::path scene = fs::path(paths_.contentDir) / "layouts" / "scene.json";
+        if (!LayoutLoader().LoadFile(scene.string(), *root, error)) Fault(error);
+        root->Destroy();
+    }
+
     void LayoutNode(const std::string& file, const json& node, const std::string& path) {
         if (node.is_array()) {
             for (const json& child : node) LayoutNode(file, child, path);
@@ -549,8 +549,9 @@ class Check {
     }
 
     void Sounds() {
-        for (const char* name : kSounds) {
-            fs::path file = fs::path(paths_.assetsDir) / "sounds" / (std::string(name) + ".wav");
+        // The clips the game plays, as its sound manager names them.
+        for (const std::string& clip : SoundManager().clips()) {
+            fs::path file = fs::path(paths_.assetsDir) / clip;
             bool ok = false;
             std::string bytes = Read(file, ok);
             if (!ok)

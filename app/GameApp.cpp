@@ -6,6 +6,9 @@
 #include <iostream>
 #include <thread>
 
+#include "analytics/AnalyticsKit.h"
+#include "app/AssetCheck.h"
+#include "app/DataRoot.h"
 #include "app/ScriptDriver.h"
 #include "core/ContentLoader.h"
 #include "platform/AudioDevice.h"
@@ -22,7 +25,6 @@
 #include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlSetup.h"
 #include "platform/services/EventSink.h"
-#include "platform/services/TestAdvertService.h"
 #include "platform/services/Vibrator.h"
 #include "play/KeyboardObject.h"
 
@@ -40,13 +42,6 @@ GameApp::~GameApp() {
 }
 
 namespace {
-
-std::string SourcePath(const char* sub) {
-    // An installed game would carry its data beside it; from a build tree it is the source.
-    if (const char* dir = std::getenv("QUORVEL_DATA_ROOT"); dir && *dir)
-        return std::string(dir) + "/" + sub;
-    return std::string(QUORVEL_SOURCE_DIR) + "/" + sub;
-}
 
 bool MakeWritableFolder(const std::string& dir, std::string& error) {
     std::error_code ec;
@@ -77,8 +72,10 @@ bool GameApp::Setup(const Options& options, std::string& error) {
     Platform& p = Platform::Get();
     p = Platform{};
     p.dataDir = dataDir;
-    p.assetsDir = SourcePath("assets");
-    p.contentDir = SourcePath("content");
+    std::optional<std::string> root = DataRoot::Find(DataRoot::ForThisProcess(), error);
+    if (!root) return false;
+    p.assetsDir = *root + "/assets";
+    p.contentDir = *root + "/content";
     p.headless = options.headless;
 
     // A script always runs on a fixed clock so that its waits move the calendar with the game.
@@ -136,27 +133,24 @@ bool GameApp::Setup(const Options& options, std::string& error) {
     }
     catalogue_ = std::move(*loaded.catalogue);
 
+    if (!AssetCheck::Fonts(p.assetsDir, error)) return false;
+
     Time::Reset();
-    TestAdvertService::startMode = options.ads;
-    scene_ = GameScene::Build(catalogue_, p.contentDir, error);
+    SceneSetup setup;
+    setup.contentDir = p.contentDir;
+    setup.assetsDir = p.assetsDir;
+    setup.ads = options.ads;
+    setup.analytics = &AnalyticsKit::i();
+    scene_ = GameScene::Build(catalogue_, setup, error);
     if (!scene_) return false;
     loop_ = std::make_unique<FrameLoop>(*scene_->root);
     KeyboardObject* keyboard = scene_->keyboard;
     EventSystem& events = loop_->eventSystem();
     events.onKey = [keyboard, &events](const std::string& key) {
-        if (!keyboard) return;
         // A physical key counts only where a finger could press its on-screen key: not under an
-        // advert, a dialog or the level complete screen.
-        std::string name = key == "Backspace" ? "Delete" : key;
-        if (name.size() == 1)
-            name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
-        Button* onScreen = keyboard->FindKey(name);
-        if (!onScreen) return;
-        const Transform& t = onScreen->object().transform;
-        Vec2 centre =
-            t.LocalToWorld({(0.5f - t.pivot.x) * t.size.x, (0.5f - t.pivot.y) * t.size.y});
-        if (events.HitTest(centre) != onScreen) return;
-        keyboard->TypePhysicalKey(key);
+        // advert, a dialog or a screen, nor while the keyboard is off the canvas.
+        Button* onScreen = keyboard ? keyboard->KeyFor(key) : nullptr;
+        if (onScreen && events.Reachable(*onScreen)) keyboard->TypePhysicalKey(key);
     };
     return true;
 }

@@ -7,6 +7,7 @@
 #include "app/SceneWiring.h"
 #include "core/StoreKeys.h"
 #include "platform/Button.h"
+#include "platform/Log.h"
 #include "play/FooterPanel.h"
 #include "play/GameController.h"
 #include "play/HeaderPanel.h"
@@ -26,8 +27,12 @@ GameScene::~GameScene() {
     if (root) root->Destroy();
 }
 
-std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue,
-                                            const std::string& contentDir, std::string& error) {
+std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue, const SceneSetup& setup,
+                                            std::string& error) {
+    if (!setup.analytics) {
+        error = "the scene needs the analytics kit";
+        return nullptr;
+    }
     auto scene = std::make_unique<GameScene>();
     scene->root = SceneObject::CreateRoot("Scene");
     SceneObject& root = *scene->root;
@@ -35,8 +40,8 @@ std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue,
     root.transform.pivot = {0, 0};
     SceneRoot::Set(root);
 
-    std::string layout = contentDir + "/layouts/scene.json";
-    if (!LayoutLoader::LoadFile(layout, root, error)) return nullptr;
+    std::string layout = setup.contentDir + "/layouts/scene.json";
+    if (!LayoutLoader(setup.assetsDir).LoadFile(layout, root, error)) return nullptr;
     SceneObject* canvas = root.Find("Canvas");
     if (!canvas) {
         error = layout + ": the root object must be named Canvas";
@@ -54,6 +59,7 @@ std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue,
     scene->sound = &sound;
     sound.successSound = "sounds/success.wav";
     sound.failureSound = "sounds/failure.wav";
+    sound.wrongAnswerSound = "sounds/wrong.wav";
     sound.buttonPressSound = "sounds/button.wav";
     sound.keyPressSound = "sounds/key.wav";
     sound.collectCoinsSound = "sounds/coins.wav";
@@ -91,6 +97,7 @@ std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue,
         input.inputSpacePrefab = find("PuzzlePanel/InputPanel/inputSpacePrefab");
         keyboard.inputPanel = &input;
         keyboard.soundManager = &sound;
+        input.soundManager = &sound;
         scene->keyboard = &keyboard;
         scene->inputPanel = &input;
     }
@@ -110,26 +117,6 @@ std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue,
     }
 
     // Screens that later grow their own behaviour.
-    if (SceneObject* menuObject = find("MainMenuPanel")) {
-        auto& menu = menuObject->AddComponent<MainMenuPanel>();
-        menu.navigator = &controller.navigator;
-        menu.soundManager = &sound;
-        menu.playButton = find.Get<Button>("MainMenuPanel/playButton");
-        scene->mainMenu = &menu;
-        controller.navigator.Attach(ScreenId::MainMenu, menu);
-    }
-    if (SceneObject* selectObject = find("LevelSelectPanel")) {
-        auto& select = selectObject->AddComponent<LevelSelectPanel>();
-        select.gameController = &controller;
-        select.navigator = &controller.navigator;
-        select.soundManager = &sound;
-        select.levelSetTitle = find.Get<Label>("LevelSelectPanel/levelSetTitle");
-        select.packText = find.Get<Label>("LevelSelectPanel/packText");
-        select.playButton = find.Get<Button>("LevelSelectPanel/playButton");
-        select.playButtonText = find.Get<Label>("LevelSelectPanel/playButton/Text");
-        scene->levelSelect = &select;
-        controller.navigator.Attach(ScreenId::LevelSelect, select);
-    }
     if (SceneObject* debug = find("DebugPanel")) {
         if (auto* close = find.Get<Button>("DebugPanel/closeButton"))
             close->onClick.Add([debug] { debug->SetActive(false); });
@@ -148,13 +135,13 @@ std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue,
         if (puzzle) puzzle->AnimateIn();
     };
 
-    controller.analytics = &AnalyticsKit::i();
+    controller.analytics = setup.analytics;
+    controller.economyAnalytics = setup.analytics;
     controller.inputPanel = scene->inputPanel;
     controller.headerPanel = scene->header;
     controller.footerPanel = scene->footer;
     controller.puzzlePanel = scene->puzzle;
     controller.soundManager = &sound;
-    controller.levelSelectPanel = scene->levelSelect;
     controller.tabBarPanel = find("TabBar");
     controller.levelCompletePanelObject = find("LevelCompletePanel");
 
@@ -163,13 +150,19 @@ std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue,
         if (SceneObject* o = find(name)) scene->panels.push_back(o);
 
     WireEconomy(*scene, find);
-    WireAdverts(*scene, find);
+    WireAdverts(*scene, find, setup.ads);
+    WireMenus(*scene, find);
     // Last: the level complete screen is handed the hint stocks and the ads manager.
     WireHud(*scene, find);
 
     if (!find.missing().empty()) {
-        error = layout + ": missing object " + find.missing();
+        error = layout + ": the layouts lack " + find.missing();
         return nullptr;
+    }
+    if (!find.notBuilt().empty()) {
+        std::string names;
+        for (const std::string& n : find.notBuilt()) names += (names.empty() ? "" : ", ") + n;
+        Log::Info("Screens not built yet, their buttons stay inert: " + names);
     }
     if (controller.levelSets.empty()) {
         error = "the catalogue has no level sets";

@@ -6,6 +6,7 @@
 
 #include "core/LevelContent.h"
 #include "platform/SceneObject.h"
+#include "platform/services/TestAdvertMode.h"
 
 namespace quorvel {
 
@@ -22,6 +23,20 @@ class HintPanel;
 class HintRewardPanel;
 class AdManager;
 class LevelCompletePanel;
+class DailyGiftPanel;
+class TabBarPanel;
+class EnvironmentController;
+class BackgroundPanel;
+class BackgroundsStorePanel;
+class AnalyticsKit;
+
+// What the scene is built from and with, handed in rather than reached through globals.
+struct SceneSetup {
+    std::string contentDir;  // holds layouts/
+    std::string assetsDir;   // the sprites the layouts name must be under it
+    TestAdvertMode ads = TestAdvertMode::Fill;
+    AnalyticsKit* analytics = nullptr;  // required
+};
 
 // The composition root: builds the scene from the screen layout and the catalogue, then sets
 // every component's references in one place, by object name.
@@ -41,12 +56,17 @@ struct GameScene {
     HintRewardPanel* hintReward = nullptr;  // the hint stocks that slide in from the right
     AdManager* adManager = nullptr;  // rewarded adverts, banner and entitlement for the screens
     LevelCompletePanel* levelComplete = nullptr;
+    DailyGiftPanel* dailyGift = nullptr;
+    TabBarPanel* tabBar = nullptr;
+    EnvironmentController* environment = nullptr;
+    BackgroundPanel* background = nullptr;
+    BackgroundsStorePanel* backgroundsStore = nullptr;
     // Screens and dialogs a script's "panels" reports when they are shown.
     std::vector<SceneObject*> panels;
 
-    // Null with `error` naming the file or the missing object.
-    static std::unique_ptr<GameScene> Build(const Catalogue& catalogue,
-                                            const std::string& contentDir, std::string& error);
+    // Null with `error` naming the file or every missing object.
+    static std::unique_ptr<GameScene> Build(const Catalogue& catalogue, const SceneSetup& setup,
+                                            std::string& error);
     ~GameScene();
 };
 

@@ -96,7 +96,7 @@ bool LevelSheetRenderer::LoadScene() {
     scene->root = NewRoot();
     std::string layout = contentDir_ + "/layouts/scene.json";
     std::string error;
-    if (!LayoutLoader::LoadFile(layout, *scene->root, error)) {
+    if (!LayoutLoader().LoadFile(layout, *scene->root, error)) {
         error_ = error;
         return false;
     }

@@ -15,8 +15,8 @@ const char* Options::Usage() {
            "  --now ISO       fix the clock at this UTC moment; scripts advance it\n"
            "  --seed N        seed of the random generator\n"
            "  --script FILE   run commands from FILE ('-' for stdin): wait S, tap NAME,\n"
-           "                  type LETTERS, key NAME, screenshot FILE.png, state, store,\n"
-           "                  catalogue, quit\n"
+           "                  press NAME, release, type LETTERS, key NAME,\n"
+           "                  screenshot FILE.png, state, store, catalogue, quit\n"
            "  --ads MODE      test adverts: fill (every advert ready, the default), nofill\n"
            "                  (none ever ready), off (no adverts at all)\n";
 }

@@ -1,14 +1,19 @@
 #pragma once
 
+#include "platform/services/TestAdvertMode.h"
+
 namespace quorvel {
 
 struct GameScene;
 class SceneFinder;
 
 // Each subsystem wires its own components into the built scene, by object name, after the
-// core play pieces exist. A missing object is recorded by the finder and stops start-up.
+// core play pieces exist. A missing required object is recorded by the finder and stops
+// start-up; a screen not built yet is looked up with NotBuiltYet.
 void WireHud(GameScene& scene, SceneFinder& find);      // header, footer, level complete, effects
 void WireEconomy(GameScene& scene, SceneFinder& find);  // wallet, hints, store placeholder
-void WireAdverts(GameScene& scene, SceneFinder& find);  // ads manager and the test adverts
+void WireMenus(GameScene& scene, SceneFinder& find);    // main menu and tab bar
+// The ads manager and the local test adverts, which behave as `mode` says.
+void WireAdverts(GameScene& scene, SceneFinder& find, TestAdvertMode mode);
 
 }  // namespace quorvel

@@ -6,8 +6,10 @@
 #include <sstream>
 
 #include "app/GameApp.h"
+#include "app/ScriptLine.h"
 #include "core/LevelData.h"
 #include "core/LevelPackStyle.h"
+#include "platform/EventSystem.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "play/GameController.h"
@@ -37,15 +39,8 @@ const char* LevelTypeName(LevelType t) {
     return "";
 }
 
-Vec2 CentreOf(const SceneObject& o) {
-    const Transform& t = o.transform;
-    return t.LocalToWorld({(0.5f - t.pivot.x) * t.size.x, (0.5f - t.pivot.y) * t.size.y});
-}
-
 bool OnCanvas(const SceneObject& o) {
-    Vec2 c = CentreOf(o);
-    return c.x >= 0 && c.x <= CanvasView::kCanvasWidth && c.y >= 0 &&
-           c.y <= CanvasView::kCanvasHeight;
+    return CanvasView{}.Contains(o.transform.Centre());
 }
 
 // The last active object of that name in draw order (the topmost), preferring one whose centre
@@ -77,13 +72,6 @@ json LevelJson(const SceneObject* levelObject) {
     j["difficulty"] = data->difficulty;
     j["category"] = data->category;
     return j;
-}
-
-const char* StyleName(LevelPackStyle style) {
-    static const char* names[] = {"Red",       "Orange", "Yellow", "Green",
-                                  "LightBlue", "Blue",   "Purple", "Pink"};
-    int i = static_cast<int>(style);
-    return i >= 0 && i < 8 ? names[i] : "";
 }
 
 }  // namespace
@@ -129,113 +117,106 @@ SceneObject* ScriptDriver::FindVisible(const std::string& nameOrPath) const {
     return FindTopmost(root, nameOrPath);
 }
 
+CanvasView ScriptDriver::View() const {
+    return app_.display() ? app_.display()->view() : CanvasView{};
+}
+
+InputEvent ScriptDriver::Finger(InputEvent::Kind kind, Vec2 at) const {
+    InputEvent e;
+    e.kind = kind;
+    e.pointerId = 1;
+    e.position = at;
+    e.inCanvasUnits = true;
+    return e;
+}
+
 bool ScriptDriver::Tap(SceneObject& target) {
-    Vec2 p = CentreOf(target);
-    InputEvent down;
-    down.kind = InputEvent::Kind::PointerDown;
-    down.pointerId = 1;
-    down.position = p;
-    down.inCanvasUnits = true;
-    InputEvent up = down;
-    up.kind = InputEvent::Kind::PointerUp;
-    app_.Frame({down});
-    app_.Frame({up});
+    Vec2 p = EventSystem::TapPoint(target.transform, View());
+    app_.Frame({Finger(InputEvent::Kind::PointerDown, p)});
+    app_.Frame({Finger(InputEvent::Kind::PointerUp, p)});
     return true;
 }
 
-bool ScriptDriver::Execute(const std::string& rawLine, bool& quit, std::string& error) {
-    std::string line = rawLine;
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
-        line.pop_back();
-    size_t start = line.find_first_not_of(" \t");
-    if (start == std::string::npos || line[start] == '#') return true;
-    line = line.substr(start);
-    std::string command = line.substr(0, line.find(' '));
-    std::string arg = line.size() > command.size() ? line.substr(command.size() + 1) : "";
-    while (!arg.empty() && arg.front() == ' ') arg.erase(arg.begin());
-
-    if (command == "wait") {
-        char* end = nullptr;
-        double seconds = std::strtod(arg.c_str(), &end);
-        if (arg.empty() || *end != '\0' || !(seconds >= 0) || seconds > 86400) {
-            error = "wait needs a number of seconds, not '" + arg + "'";
-            return false;
-        }
-        long frames = std::lround(seconds * 60.0);
-        for (long i = 0; i < frames; ++i) app_.Frame();
-        return true;
-    }
-    if (command == "tap") {
-        if (arg.empty()) {
-            error = "tap needs an object name";
-            return false;
-        }
-        SceneObject* target = FindVisible(arg);
-        if (!target) {
-            error = "no visible object named '" + arg + "'";
-            return false;
-        }
-        return Tap(*target);
-    }
-    if (command == "type") {
-        if (arg.empty()) {
-            error = "type needs letters";
-            return false;
-        }
-        KeyboardObject* keyboard = app_.scene().keyboard;
-        for (char c : arg) {
-            if (c == ' ') continue;
-            std::string name(1, static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
-            SceneObject* key = keyboard ? FindTopmost(keyboard->object(), name) : nullptr;
-            if (!key) {
-                error = "no visible key '" + name + "' on the keyboard";
+bool ScriptDriver::Execute(const std::string& line, bool& quit, std::string& error) {
+    ScriptCommand command;
+    if (!ScriptLine::Parse(line, command, error)) return false;
+    const std::string& arg = command.arg;
+    using Kind = ScriptCommand::Kind;
+    switch (command.kind) {
+        case Kind::None:
+            return true;
+        case Kind::Wait:
+            for (long i = 0; i < command.frames; ++i) app_.Frame();
+            return true;
+        case Kind::Tap: {
+            SceneObject* target = FindVisible(arg);
+            if (!target) {
+                error = "no visible object named '" + arg + "'";
                 return false;
             }
-            Tap(*key);
+            return Tap(*target);
         }
-        return true;
-    }
-    if (command == "key") {
-        if (arg.empty()) {
-            error = "key needs a key name";
-            return false;
+        case Kind::Press: {
+            SceneObject* target = FindVisible(arg);
+            if (!target) {
+                error = "no visible object named '" + arg + "'";
+                return false;
+            }
+            held_ = EventSystem::TapPoint(target->transform, View());
+            holding_ = true;
+            app_.Frame({Finger(InputEvent::Kind::PointerDown, held_)});
+            return true;
         }
-        InputEvent e;
-        e.kind = InputEvent::Kind::Key;
-        e.key = arg;
-        app_.Frame({e});
-        return true;
-    }
-    if (command == "screenshot") {
-        if (arg.empty()) {
-            error = "screenshot needs a file name";
-            return false;
+        case Kind::Release:
+            if (!holding_) {
+                error = "release needs a press before it";
+                return false;
+            }
+            holding_ = false;
+            app_.Frame({Finger(InputEvent::Kind::PointerUp, held_)});
+            return true;
+        case Kind::Type: {
+            KeyboardObject* keyboard = app_.scene().keyboard;
+            for (char c : arg) {
+                if (c == ' ') continue;
+                std::string name(1, static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+                SceneObject* key = keyboard ? FindTopmost(keyboard->object(), name) : nullptr;
+                if (!key) {
+                    error = "no visible key '" + name + "' on the keyboard";
+                    return false;
+                }
+                Tap(*key);
+            }
+            return true;
         }
-        app_.DrawNow();
-        if (!app_.display() || !app_.display()->SaveScreenshot(arg)) {
-            error = "cannot write the screenshot " + arg;
-            return false;
+        case Kind::Key: {
+            InputEvent e;
+            e.kind = InputEvent::Kind::Key;
+            e.key = arg;
+            app_.Frame({e});
+            return true;
         }
-        return true;
+        case Kind::Screenshot:
+            app_.DrawNow();
+            if (!app_.display() || !app_.display()->SaveScreenshot(arg)) {
+                error = "cannot write the screenshot " + arg;
+                return false;
+            }
+            return true;
+        case Kind::State:
+            out_ << State().dump() << std::endl;
+            return true;
+        case Kind::Store:
+            out_ << Store().dump() << std::endl;
+            return true;
+        case Kind::Catalogue:
+            out_ << CatalogueJson().dump() << std::endl;
+            return true;
+        case Kind::Quit:
+            quit = true;
+            return true;
     }
-    if (command == "state") {
-        out_ << State().dump() << std::endl;
-        return true;
-    }
-    if (command == "store") {
-        out_ << Store().dump() << std::endl;
-        return true;
-    }
-    if (command == "catalogue") {
-        out_ << CatalogueJson().dump() << std::endl;
-        return true;
-    }
-    if (command == "quit") {
-        quit = true;
-        return true;
-    }
-    error = "unknown command '" + command + "'";
-    return false;
+    return true;
 }
 
 json ScriptDriver::State() const {
@@ -278,8 +259,8 @@ json ScriptDriver::State() const {
 
 json ScriptDriver::Store() const {
     json j = json::object();
-    for (const auto& [key, value] : app_.store().all())
-        std::visit([&](const auto& v) { j[key] = v; }, value);
+    for (const auto& entry : app_.store().all())
+        std::visit([&](const auto& v) { j[entry.first] = v; }, entry.second);
     return j;
 }
 
@@ -293,7 +274,7 @@ json ScriptDriver::CatalogueJson() const {
             json p;
             p["id"] = pack.levelPackId;
             p["name"] = pack.levelPackName;
-            p["style"] = StyleName(pack.levelPackStyle);
+            p["style"] = std::string(LevelPackStyleName(pack.levelPackStyle));
             p["coinPrice"] = pack.levelPackCoinUnlockAmount;
             p["trophyPrice"] = pack.levelPackTrophyUnlockAmount;
             json levels = json::array();

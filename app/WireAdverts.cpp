@@ -13,7 +13,7 @@
 
 namespace quorvel {
 
-void WireAdverts(GameScene& scene, SceneFinder& find) {
+void WireAdverts(GameScene& scene, SceneFinder& find, TestAdvertMode mode) {
     SceneObject* adverts = find("Adverts");
     SceneObject* overlay = find("Adverts/TestAdvert");
     SceneObject* banner = find("Adverts/TestBanner");
@@ -22,7 +22,7 @@ void WireAdverts(GameScene& scene, SceneFinder& find) {
     // The advertising service exists before anything can ask it for an advert, and the game
     // listens for its start before the scene starts.
     auto& service = adverts->AddComponent<TestAdvertService>();
-    service.mode = TestAdvertService::startMode;
+    service.mode = mode;
     service.autoComplete = Platform::Get().headless;
     service.adUnitId = Settings::Get("adUnitId");
     service.advertOverlay = overlay;

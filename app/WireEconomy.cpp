@@ -1,6 +1,6 @@
+#include <string>
 #include <tuple>
 
-#include "analytics/AnalyticsKit.h"
 #include "app/GameScene.h"
 #include "app/SceneFinder.h"
 #include "app/SceneWiring.h"
@@ -11,23 +11,11 @@
 #include "play/HintPanel.h"
 #include "play/HintRewardPanel.h"
 #include "presentation/SoundManager.h"
+#include "screens/StandInPanel.h"
 
 namespace quorvel {
 
 namespace {
-
-// The wallet's and the hints' events go to the analytics kit like every other event.
-class EconomyAnalytics : public IEconomyAnalytics {
-  public:
-    void HintUsed(int level, const std::string& levelSet,
-                  const std::optional<std::string>& hintType) override {
-        AnalyticsKit::i().HintUsed(level, levelSet, hintType);
-    }
-    void SpendCoins(int num, const std::string& placement,
-                    const std::string& placementId) override {
-        AnalyticsKit::i().SpendCoins(num, placement, placementId);
-    }
-};
 
 // A dialog's close button: the button sound, then the dialog hides.
 void BindClose(Button* button, SceneObject* dialog, SoundManager* sound) {
@@ -41,14 +29,34 @@ void BindClose(Button* button, SceneObject* dialog, SoundManager* sound) {
 }  // namespace
 
 void WireEconomy(GameScene& scene, SceneFinder& find) {
-    static EconomyAnalytics economyAnalytics;
     GameController& controller = *scene.controller;
-    controller.economyAnalytics = &economyAnalytics;
 
     // Until the store screen exists, its place is a panel that says it is coming. The header's
     // store button opens it, for the hints' fallback too.
     SceneObject* store = find("StorePanel");
     BindClose(find.Get<Button>("StorePanel/Card/closeButton"), store, scene.sound);
+
+    // Every other screen not built yet opens one card that names it.
+    if (SceneObject* standInObject = find("StandInPanel")) {
+        auto& standIn = standInObject->AddComponent<StandInPanel>();
+        standIn.titleText = find.Get<Label>("StandInPanel/Card/Title");
+        BindClose(find.Get<Button>("StandInPanel/Card/closeButton"), standInObject, scene.sound);
+        controller.navigator.SetStandIn(standIn);
+        scene.panels.push_back(standInObject);
+    }
+
+    // The first level's how-to-play dialog and the six in-game overlays.
+    if (SceneObject* howTo = find("TutorialPanel")) {
+        BindClose(find.Get<Button>("TutorialPanel/Card/okayButton"), howTo, scene.sound);
+        controller.navigator.AttachPopup(ScreenId::TutorialPanel, *howTo);
+        scene.panels.push_back(howTo);
+    }
+    controller.tutorialOverlays.clear();
+    for (const char* name : {"tutorialFirstLevel", "tutorialNormalHint", "tutorialAdNormalHint",
+                             "tutorialArrowsHint", "tutorialRocketHint"})
+        controller.tutorialOverlays.push_back(
+            find(std::string("PuzzlePanel/TutorialOverlays/") + name));
+    controller.tutorialOverlays.push_back(find("HeaderPanel/tutorialStoreHint"));
 
     SceneObject* tutorial = find("HintTutorialPanel");
     BindClose(find.Get<Button>("HintTutorialPanel/Card/okayButton"), tutorial, scene.sound);

@@ -5,14 +5,15 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <set>
-#include <sstream>
 #include <stdexcept>
 
 #include "core/LevelSet.h"
+#include "platform/AssetPath.h"
+#include "platform/StrictJson.h"
+#include "platform/StyleValues.h"
+#include "platform/Utf8.h"
 
 namespace quorvel {
 
@@ -50,22 +51,8 @@ constexpr float kEmojiHeight = 1.18f;
 constexpr float kOtherAdvance = 0.75f;  // accented letters and the like
 
 constexpr const char* kFaces[] = {"regular", "thin", "bold", "light"};
-constexpr const char* kAlignNames[] = {"TopLeft",    "TopCenter",    "TopRight",
-                                       "MiddleLeft", "MiddleCenter", "MiddleRight",
-                                       "BottomLeft", "BottomCenter", "BottomRight"};
 constexpr const char* kFixedCharacters = "'-,?!.&0123456789";
 constexpr const char* kAllowedDescription = "A-Z, space and ' - , ? ! . & 0-9";
-
-// Decodes one UTF-8 sequence at i (the parser has already checked the encoding).
-char32_t NextCodePoint(const std::string& s, size_t& i) {
-    auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned char b = byte(i);
-    int extra = b < 0x80 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
-    char32_t cp = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
-    ++i;
-    for (int k = 0; k < extra && i < s.size(); ++k, ++i) cp = (cp << 6) | (byte(i) & 0x3F);
-    return cp;
-}
 
 std::string Describe(char32_t cp) {
     if (cp >= 0x21 && cp < 0x7F) return std::string("'") + static_cast<char>(cp) + "'";
@@ -80,6 +67,12 @@ bool IsZeroWidth(char32_t cp) {
            (cp >= 0xE0020 && cp <= 0xE007F);
 }
 
+std::string Trim(float v) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", v);
+    return buffer;
+}
+
 std::string Quote(const std::string& s) {
     return "\"" + s + "\"";
 }
@@ -92,70 +85,6 @@ std::string Join(const std::vector<std::string>& lines) {
 
 std::string Index(const std::string& base, const char* field, size_t i) {
     return base + (base.empty() ? "" : ".") + field + "[" + std::to_string(i) + "]";
-}
-
-// Parses a file and refuses an object that names the same field twice, which the JSON library
-// would otherwise resolve silently by keeping the last one.
-json ParseStrict(const std::string& text, const std::string& file) {
-    struct Frame {
-        bool isArray = false;
-        size_t index = 0;
-        std::string key;
-        std::set<std::string> keys;
-    };
-    std::vector<Frame> stack;
-    auto path = [&] {
-        std::string p;
-        for (size_t i = 0; i < stack.size(); ++i) {
-            if (i + 1 == stack.size() && !stack[i].isArray) break;  // the object being read
-            if (stack[i].isArray)
-                p += "[" + std::to_string(stack[i].index) + "]";
-            else
-                p += (p.empty() ? "" : ".") + stack[i].key;
-        }
-        return p;
-    };
-    auto elementDone = [&] {
-        if (!stack.empty() && stack.back().isArray) ++stack.back().index;
-    };
-    json::parser_callback_t callback = [&](int, json::parse_event_t event, json& parsed) {
-        switch (event) {
-            case json::parse_event_t::object_start:
-                stack.push_back({});
-                break;
-            case json::parse_event_t::array_start:
-                stack.emplace_back().isArray = true;
-                break;
-            case json::parse_event_t::object_end:
-            case json::parse_event_t::array_end:
-                stack.pop_back();
-                elementDone();
-                break;
-            case json::parse_event_t::key: {
-                Frame& frame = stack.back();
-                frame.key = parsed.get<std::string>();
-                if (!frame.keys.insert(frame.key).second) {
-                    std::string where = path();
-                    throw ContentError(file + ": " + (where.empty() ? "" : where + ": ") +
-                                       "field " + Quote(frame.key) + " appears twice");
-                }
-                break;
-            }
-            case json::parse_event_t::value:
-                elementDone();
-                break;
-        }
-        return true;
-    };
-    try {
-        return json::parse(text, callback);
-    } catch (const json::parse_error& e) {
-        std::string what = e.what();
-        // Keep "parse error at line L, column C: ..." and drop the library's exception tag.
-        if (auto pos = what.find("] "); what.starts_with("[json.exception") && pos != what.npos)
-            what = what.substr(pos + 2);
-        throw ContentError(file + ": not valid JSON: " + what);
-    }
 }
 
 class SetFileReader {
@@ -175,6 +104,7 @@ class SetFileReader {
         const bool daily = set.name == LevelSetName::DailyPuzzles;
 
         const json& packs = NonEmptyArray(root, "packs", "");
+        AtMost(packs, "packs", "", ContentLoader::MAX_LIST);
         for (size_t p = 0; p < packs.size(); ++p) {
             set.packs.push_back(ReadPack(packs[p], Index("", "packs", p), daily));
         }
@@ -182,6 +112,7 @@ class SetFileReader {
 
         if (root.contains("bonus")) {
             const json& bonus = Array(root, "bonus", "");
+            AtMost(bonus, "bonus", "", ContentLoader::MAX_LIST);
             if (daily && !bonus.empty()) Fail("bonus", "the daily puzzles have no bonus levels");
             ReadBonusLevels(bonus, set);
         }
@@ -260,6 +191,13 @@ class SetFileReader {
         return v;
     }
 
+    // Checked before the entries are read, so an endless list costs nothing.
+    void AtMost(const json& list, const char* key, const std::string& where, size_t max) const {
+        if (list.size() > max)
+            Fail(where, Quote(key) + " has " + std::to_string(list.size()) + " entries, at most " +
+                            std::to_string(max));
+    }
+
     PackContent ReadPack(const json& j, const std::string& where, bool daily) const {
         RequireObject(j, where);
         CheckKeys(j, where, {"id", "name", "style", "coinPrice", "trophyPrice", "levels"});
@@ -279,6 +217,7 @@ class SetFileReader {
         if (j.contains("trophyPrice"))
             pack.trophyPrice = Int(j, "trophyPrice", where, 0, 1000000000);
         const json& levels = NonEmptyArray(j, "levels", where);
+        AtMost(levels, "levels", where, ContentLoader::MAX_LIST);
         for (size_t l = 0; l < levels.size(); ++l) {
             // Difficulty 3 is for bonus levels and 4 for the daily puzzles; the game pays and
             // tags a level by it.
@@ -304,6 +243,7 @@ class SetFileReader {
                      ")");
         level.category = NonEmptyString(j, "category", where);
         const json& picture = NonEmptyArray(j, "picture", where);
+        AtMost(picture, "picture", where, ContentLoader::MAX_PICTURE_PARTS);
         for (size_t i = 0; i < picture.size(); ++i)
             level.picture.push_back(ReadPart(picture[i], Index(where, "picture", i)));
         return level;
@@ -320,8 +260,7 @@ class SetFileReader {
             if (!answer[i].is_string()) Fail(where, line + " must be a string");
             const std::string text = answer[i].get<std::string>();
             int letters = 0, spaces = 0, fixed = 0;
-            for (size_t k = 0; k < text.size();) {
-                char32_t cp = NextCodePoint(text, k);
+            for (char32_t cp : Utf8::CodePoints(text)) {
                 if (cp >= 'A' && cp <= 'Z')
                     ++letters;
                 else if (cp == ' ')
@@ -353,31 +292,14 @@ class SetFileReader {
 
     Color ReadColor(const json& j, const std::string& where) const {
         std::string text = String(j, "color", where);
-        auto hex = [](char c) {
-            if (c >= '0' && c <= '9') return c - '0';
-            if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-            if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-            return -1;
-        };
-        bool ok = (text.size() == 7 || text.size() == 9) && text[0] == '#' &&
-                  std::all_of(text.begin() + 1, text.end(), [&](char c) { return hex(c) >= 0; });
-        if (!ok) Fail(where, "color " + Quote(text) + " must be #RRGGBB or #RRGGBBAA");
-        auto byteAt = [&](size_t i) { return hex(text[i]) * 16 + hex(text[i + 1]); };
-        float alpha = text.size() == 9 ? byteAt(7) / 255.0f : 1.0f;
-        return Color::Rgb255(byteAt(1), byteAt(3), byteAt(5), alpha);
+        auto color = StyleValues::ParseColor(text);
+        if (!color) Fail(where, "color " + Quote(text) + " must be #RRGGBB or #RRGGBBAA");
+        return *color;
     }
 
     void CheckImagePath(const std::string& path, const std::string& where) const {
-        fs::path relative(path);
-        bool escapes = relative.is_absolute() || path.find('\\') != path.npos ||
-                       std::any_of(relative.begin(), relative.end(),
-                                   [](const fs::path& part) { return part == ".."; });
-        if (escapes) Fail(where, "image " + Quote(path) + " must be a path inside assets/");
-        if (!path.ends_with(".svg") && !path.ends_with(".png"))
-            Fail(where, "image " + Quote(path) + " must be an .svg or .png file");
-        std::error_code ec;
-        if (!fs::is_regular_file(fs::path(assetsDir_) / relative, ec))
-            Fail(where, "image " + Quote(path) + " does not exist under " + assetsDir_);
+        if (auto fault = AssetPath::PictureFault(assetsDir_, path))
+            Fail(where, "image " + Quote(path) + " " + *fault);
     }
 
     PicturePart ReadPart(const json& j, const std::string& where) const {
@@ -421,13 +343,22 @@ class SetFileReader {
         if (j.contains("rotation")) part.rotation = Number(j["rotation"], "\"rotation\"", where);
         if (j.contains("scale")) {
             part.scale = Pair(j, "scale", where);
-            if (part.scale.x == 0 || part.scale.y == 0) Fail(where, "\"scale\" must not be 0");
+            // Smaller than this a part is a speck no player could read; larger, it cannot stay
+            // inside the puzzle area anyway.
+            auto sane = [](float s) {
+                return std::fabs(s) >= ContentLoader::MIN_SCALE &&
+                       std::fabs(s) <= ContentLoader::MAX_SCALE;
+            };
+            if (!sane(part.scale.x) || !sane(part.scale.y))
+                Fail(where, "\"scale\" must be between " + Trim(ContentLoader::MIN_SCALE) +
+                                " and " + Trim(ContentLoader::MAX_SCALE) +
+                                " either way (negative mirrors)");
         }
         if (j.contains("align")) {
             std::string align = String(j, "align", where);
-            auto it = std::find(std::begin(kAlignNames), std::end(kAlignNames), align);
-            if (it == std::end(kAlignNames)) Fail(where, "unknown alignment " + Quote(align));
-            part.alignment = static_cast<TextAlign>(it - std::begin(kAlignNames));
+            auto alignment = StyleValues::ParseAlignment(align);
+            if (!alignment) Fail(where, "unknown alignment " + Quote(align));
+            part.alignment = *alignment;
         }
         if (j.contains("rect")) {
             part.rect = Pair(j, "rect", where);
@@ -542,8 +473,7 @@ Vec2 ContentLoader::EstimateTextSize(const std::string& text, const std::string&
     float widest = 0, width = 0, last = 0;
     int lines = 1;
     bool anyEmoji = false, joined = false, pendingFlag = false;
-    for (size_t i = 0; i < text.size();) {
-        char32_t cp = NextCodePoint(text, i);
+    for (char32_t cp : Utf8::CodePoints(text)) {
         if (cp == '\n') {
             widest = std::max(widest, width);
             width = last = 0;
@@ -618,21 +548,39 @@ PartExtent ContentLoader::MeasurePart(const PicturePart& part) {
     return e;
 }
 
-SetLoadResult ContentLoader::LoadSetFile(const std::string& path, const std::string& assetsDir) {
+SetLoadResult ContentLoader::ParseSetText(std::string_view text, const std::string& file,
+                                          const std::string& assetsDir) {
     SetLoadResult result;
+    std::string error;
+    std::optional<json> root = StrictJson::Parse(text, error);
+    if (!root) {
+        result.error = file + ": " + error;
+        return result;
+    }
     try {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) throw ContentError(path + ": cannot be read");
-        std::ostringstream text;
-        text << in.rdbuf();
-        json root = ParseStrict(text.str(), path);
-        result.set = SetFileReader(path, assetsDir).Read(root);
+        result.set = SetFileReader(file, assetsDir).Read(*root);
     } catch (const ContentError& e) {
         result.error = e.what();
     } catch (const json::exception& e) {
-        result.error = path + ": " + e.what();
+        result.error = file + ": " + e.what();
     }
     return result;
+}
+
+SetLoadResult ContentLoader::LoadSetFile(const std::string& path, const std::string& assetsDir) {
+    SetLoadResult result;
+    std::error_code ec;
+    // A device or a pipe in the folder would be read for ever.
+    if (!fs::is_regular_file(path, ec)) {
+        result.error = path + ": is not a regular file";
+        return result;
+    }
+    std::string text, error;
+    if (!StrictJson::ReadFile(path, MAX_FILE_BYTES, text, error)) {
+        result.error = path + ": " + error;
+        return result;
+    }
+    return ParseSetText(text, path, assetsDir);
 }
 
 CatalogueLoadResult ContentLoader::LoadCatalogue(const std::string& contentDir,
@@ -645,8 +593,19 @@ CatalogueLoadResult ContentLoader::LoadCatalogue(const std::string& contentDir,
         return result;
     }
     std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(folder, ec))
-        if (entry.path().extension() == ".json") files.push_back(entry.path());
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        if (entry.path().extension() != ".json") continue;
+        if (files.size() == MAX_SET_FILES) {
+            result.error =
+                folder.string() + ": more than " + std::to_string(MAX_SET_FILES) + " level files";
+            return result;
+        }
+        files.push_back(entry.path());
+    }
+    if (ec) {
+        result.error = folder.string() + ": cannot be listed: " + ec.message();
+        return result;
+    }
     std::sort(files.begin(), files.end());
 
     std::vector<std::optional<SetContent>> sets(kNumLevelSetNames);

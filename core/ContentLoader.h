@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/LevelContent.h"
 
@@ -38,12 +40,23 @@ class ContentLoader {
     static constexpr float DEFAULT_EMOJI_SIZE = 160;
     static constexpr float DEFAULT_IMAGE_SIZE = 300;
     static constexpr const char* COMING_SOON = "COMING SOON";
+    // Generous bounds far above any real content, so that a runaway file is refused quickly
+    // instead of eating memory or start-up time.
+    static constexpr size_t MAX_FILE_BYTES = 8u << 20;  // the largest set file is ~150 KB
+    static constexpr size_t MAX_SET_FILES = 64;
+    static constexpr size_t MAX_LIST = 1000;          // packs in a set, levels in a pack, bonus
+    static constexpr size_t MAX_PICTURE_PARTS = 500;  // the busiest picture has 40
+    static constexpr float MIN_SCALE = 0.01f;
+    static constexpr float MAX_SCALE = 100;
 
     // contentDir holds the folder "levels"; image paths are checked under assetsDir.
     static CatalogueLoadResult LoadCatalogue(const std::string& contentDir,
                                              const std::string& assetsDir);
     // One set file on its own (checks that need the other files are LoadCatalogue's).
     static SetLoadResult LoadSetFile(const std::string& path, const std::string& assetsDir);
+    // The same from text already read; `file` names it in the messages.
+    static SetLoadResult ParseSetText(std::string_view text, const std::string& file,
+                                      const std::string& assetsDir);
 
     // Width and height of a text drawn in Montserrat (emoji from the colour font) at fontSize,
     // estimated from the fonts' advance widths; lines split at '\n'.

@@ -20,6 +20,11 @@ Vec2 CanvasView::PixelToCanvas(Vec2 pixel) const {
     return {(pixel.x - offsetX) / scale, kCanvasHeight - (pixel.y - offsetY) / scale};
 }
 
+bool CanvasView::Contains(Vec2 p) const {
+    const Vec2 size = CanvasSize();
+    return p.x >= 0 && p.x <= size.x && p.y >= 0 && p.y <= size.y;
+}
+
 Vec2 CanvasView::CanvasToPixel(Vec2 canvas) const {
     return {offsetX + canvas.x * scale, offsetY + (kCanvasHeight - canvas.y) * scale};
 }

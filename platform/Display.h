@@ -38,6 +38,10 @@ struct CanvasView {
     // Letterboxes the portrait canvas into an output of the given pixel size.
     static CanvasView Fit(int pixelWidth, int pixelHeight);
     Vec2 PixelToCanvas(Vec2 pixel) const;
+    // The canvas runs from (0, 0) to this, in canvas units.
+    Vec2 CanvasSize() const { return {kCanvasWidth, kCanvasHeight}; }
+    // Inside the canvas, edges included (a letterbox bar lies outside).
+    bool Contains(Vec2 canvasPoint) const;
     Vec2 CanvasToPixel(Vec2 canvas) const;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/EventSystem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -129,7 +130,31 @@ Button* EventSystem::HitTest(Vec2 canvasPoint) const {
     return nullptr;
 }
 
+Vec2 EventSystem::TapPoint(const Transform& t, const CanvasView& view) {
+    Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
+    for (float fx : {0.0f, 1.0f})
+        for (float fy : {0.0f, 1.0f}) {
+            Vec2 p = t.LocalToWorld({(fx - t.pivot.x) * t.size.x, (fy - t.pivot.y) * t.size.y});
+            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+        }
+    const Vec2 canvas = view.CanvasSize();
+    lo = {std::max(lo.x, 0.0f), std::max(lo.y, 0.0f)};
+    hi = {std::min(hi.x, canvas.x), std::min(hi.y, canvas.y)};
+    if (lo.x > hi.x || lo.y > hi.y) return t.Centre();
+    return {(lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f};
+}
+
+bool EventSystem::Reachable(const Button& button) const {
+    if (!button.enabled || !button.object().activeInHierarchy()) return false;
+    // Off the canvas (a panel parked beside it, a bar still sliding in) nothing can be pressed,
+    // even where no cover reaches.
+    Vec2 p = TapPoint(button.transform(), view_);
+    return view_.Contains(p) && HitTest(p) == &button;
+}
+
 void EventSystem::Dispatch(const InputEvent& e, const CanvasView& view) {
+    view_ = view;
     if (e.kind == InputEvent::Kind::Key) {
         if (onKey) onKey(e.key);
         return;
@@ -138,7 +163,8 @@ void EventSystem::Dispatch(const InputEvent& e, const CanvasView& view) {
 
     Vec2 p = e.inCanvasUnits ? e.position : view.PixelToCanvas(e.position);
     PointerState& state = pointers_[e.pointerId];
-    Button* under = HitTest(p);
+    // A letterbox bar beside the canvas is over nothing, not over a panel parked there.
+    Button* under = view.Contains(p) ? HitTest(p) : nullptr;
 
     auto moveHover = [&](Button* now) {
         Button* before = AsButton(state.hovered);

@@ -24,6 +24,13 @@ class EventSystem {
     void Dispatch(const InputEvent& event, const CanvasView& view);
     // The button under a canvas point, or null.
     Button* HitTest(Vec2 canvasPoint) const;
+    // Whether a finger could press the button now: it is active, part of it lies on the canvas
+    // and no graphic drawn over it catches its tap point. Physical keys ask this of their on-screen
+    // key, so whatever covers the keyboard (an advert, a dialog, a screen) takes the keys too.
+    bool Reachable(const Button& button) const;
+    // Where a finger taps an object: the middle of the part of its rectangle on the canvas (a
+    // screen still sliding in is tapped where it shows), else its centre.
+    static Vec2 TapPoint(const Transform& t, const CanvasView& view = {});
     // Physical keys go to whoever listens (the keyboard types letters with them).
     std::function<void(const std::string&)> onKey;
     // Canvas units a press may wander and still be a tap (about 8 dp on a phone).
@@ -44,6 +51,7 @@ class EventSystem {
     void TrackDrag(int pointerId, PointerState& state, Vec2 p);
     void EndDrag(int pointerId, PointerState& state, Vec2 p);
     SceneObject& root_;
+    CanvasView view_;  // of the latest event
     std::map<int, PointerState> pointers_;
 };
 

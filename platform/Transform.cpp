@@ -95,6 +95,10 @@ Vec2 Transform::WorldToLocal(Vec2 world) const {
     return WorldMatrix(*this).ApplyInverse(world);
 }
 
+Vec2 Transform::Centre() const {
+    return LocalToWorld({(0.5f - pivot.x) * size.x, (0.5f - pivot.y) * size.y});
+}
+
 // Offset of the anchor point from the parent's origin (its pivot), in the parent's local units.
 static Vec2 AnchorOffset(const Transform& t) {
     const Transform* p = t.parent();

@@ -37,6 +37,8 @@ class Transform {
     // Maps a local point (relative to the pivot) to the world, and back.
     Vec2 LocalToWorld(Vec2 local) const;
     Vec2 WorldToLocal(Vec2 world) const;
+    // The middle of the rectangle, in the world: where a finger taps the object.
+    Vec2 Centre() const;
 
     // True while the owning object exists and has not been destroyed.
     bool Alive() const;

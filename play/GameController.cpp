@@ -34,6 +34,7 @@
 #include "presentation/AppHaptics.h"
 #include "presentation/SoundManager.h"
 #include "presentation/TransformExtension.h"
+#include "presentation/TutorialDismissOnClick.h"
 
 namespace quorvel {
 
@@ -76,6 +77,7 @@ GameController::GameController() {
 
 void GameController::Start() {
     Animations::Instance();
+    AddTutorialDismissHandlers();
     if (levelSets.empty()) {
         Log::Error("GameController: no level sets");
         return;
@@ -509,7 +511,7 @@ void GameController::CheckForRatingPrompt() {
     if (!curLevelSet) return;
     for (int i = LevelLoadChecks::RatingRequests(LoadedLevel(*this), SaveManager::store()); i > 0;
          --i)
-        navigator.Open(ScreenId::RatingPrompt);
+        navigator.Open(ScreenId::RatingPrompt, Navigator::AskedBy::Game);
 }
 
 void GameController::CheckForTutorials() {
@@ -518,7 +520,7 @@ void GameController::CheckForTutorials() {
     const T chosen = LevelLoadChecks::TutorialFor(
         LoadedLevel(*this), {numCoins, numHints, numArrowsHints, numRocketHints},
         GetLimitedOfferTimeRemaining(), SaveManager::store());
-    if (chosen == T::FirstLevel) navigator.Open(ScreenId::TutorialPanel);
+    if (chosen == T::FirstLevel) navigator.Open(ScreenId::TutorialPanel, Navigator::AskedBy::Game);
     if (chosen == T::Store) SaveManager::SaveInt(StoreKeys::kShopTutorialDisplayed, 1);
     HideAllTutorials();
     if (chosen == T::None) return;
@@ -541,14 +543,14 @@ void GameController::CheckForLimitedOffer() {
     switch (LevelLoadChecks::OfferFor(LoadedLevel(*this), SaveManager::store())) {
         case O::HintsPack:
             SetLimitedOfferStartTime();
-            navigator.Open(ScreenId::HintsPackOffer);
+            navigator.Open(ScreenId::HintsPackOffer, Navigator::AskedBy::Game);
             break;
         case O::RemoveAds:
             SetRemoveAdsLimitedOfferStartTime();
-            navigator.Open(ScreenId::RemoveAdsOffer);
+            navigator.Open(ScreenId::RemoveAdsOffer, Navigator::AskedBy::Game);
             break;
         case O::Milestone:
-            navigator.Open(ScreenId::MilestoneOffer);
+            navigator.Open(ScreenId::MilestoneOffer, Navigator::AskedBy::Game);
             break;
         case O::None:
             break;
@@ -566,7 +568,12 @@ void GameController::CheckForDailyGift() {
 
 void GameController::CheckForSharePanel() {
     if (curLevelSet && LevelLoadChecks::SharePrompt(LoadedLevel(*this)))
-        navigator.Open(ScreenId::SharePrompt);
+        navigator.Open(ScreenId::SharePrompt, Navigator::AskedBy::Game);
+}
+
+void GameController::AddTutorialDismissHandlers() {
+    for (SceneObject* overlay : tutorialOverlays)
+        if (overlay) TutorialDismissOnClick::AddTo(*overlay);
 }
 
 void GameController::HideAllTutorials() {

@@ -100,6 +100,8 @@ class GameController : public Behaviour {
     void ClearLevel();
     Coroutine ShowLevelComplete();
     void HideAllTutorials();
+    // Every picture and text of each overlay hides the overlay when tapped.
+    void AddTutorialDismissHandlers();
     void ResetAllData();
     void MarkBonusLevelComplete();
 

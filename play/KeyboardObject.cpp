@@ -1,11 +1,11 @@
 #include "play/KeyboardObject.h"
 
 #include "core/Constants.h"
-#include "core/Utf8.h"
 #include "platform/Button.h"
 #include "platform/Image.h"
 #include "platform/Label.h"
 #include "platform/Log.h"
+#include "platform/Utf8.h"
 #include "play/InputPanel.h"
 #include "presentation/AppHaptics.h"
 #include "presentation/Helpers.h"
@@ -193,18 +193,24 @@ void KeyboardObject::DisplayHint(const std::string& c) {
     }
 }
 
+Button* KeyboardObject::KeyFor(const std::string& physicalKey) const {
+    if (physicalKey == "Backspace") return FindKey(kDeleteKey);
+    if (physicalKey.size() != 1) return nullptr;
+    char c = physicalKey[0];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c < 'A' || c > 'Z') return nullptr;
+    return FindKey(std::string(1, c));
+}
+
 void KeyboardObject::TypePhysicalKey(const std::string& name) {
     if (!activeLayout_ || !activeLayout_->activeInHierarchy()) return;
     if (inputPanel && !inputPanel->AcceptsInput()) return;
-    if (name == "Backspace") {
-        if (Button* key = FindKey(kDeleteKey); key && key->interactable) DeleteButtonPressed();
+    Button* key = KeyFor(name);
+    if (!key || !key->interactable) return;
+    if (!IsLetterKey(*key)) {
+        DeleteButtonPressed();
         return;
     }
-    std::string letter = name;
-    if (letter.size() == 1 && letter[0] >= 'a' && letter[0] <= 'z') letter[0] -= 'a' - 'A';
-    if (letter.size() != 1 || letter[0] < 'A' || letter[0] > 'Z') return;
-    Button* key = FindKey(letter);
-    if (!key || !key->interactable) return;
     LetterButtonDown(*key);
     LetterButtonUp(*key);
 }

@@ -55,6 +55,9 @@ class KeyboardObject : public Behaviour {
     // A key of a physical keyboard: "A".."Z" press and release that key, "Backspace" the delete
     // key. Keys that are not interactable ignore it, so the first level still guides.
     void TypePhysicalKey(const std::string& name);
+    // The on-screen key a physical key stands for ("a" and "A" the A key, "Backspace" the
+    // delete key), or null.
+    Button* KeyFor(const std::string& physicalKey) const;
 
     // The layout in use (null before Start) and its bound keys, in hierarchy order.
     SceneObject* activeLayout() const { return activeLayout_; }

@@ -1,32 +1,9 @@
 #include "play/PuzzlePanel.h"
 
-#include <utf8proc.h>
-
+#include "platform/Utf8.h"
 #include "presentation/TransformExtension.h"
 
 namespace quorvel {
-
-namespace {
-
-std::string ToUpper(const std::string& text) {
-    std::string result;
-    // Case-map code point by code point so non-ASCII categories upper-case too.
-    const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
-    utf8proc_ssize_t left = static_cast<utf8proc_ssize_t>(text.size());
-    while (left > 0) {
-        utf8proc_int32_t cp = 0;
-        utf8proc_ssize_t n = utf8proc_iterate(p, left, &cp);
-        if (n <= 0) break;
-        utf8proc_uint8_t buf[4];
-        utf8proc_ssize_t m = utf8proc_encode_char(utf8proc_toupper(cp), buf);
-        result.append(reinterpret_cast<char*>(buf), static_cast<size_t>(m));
-        p += n;
-        left -= n;
-    }
-    return result;
-}
-
-}  // namespace
 
 void PuzzlePanel::LoadPuzzle(SceneObject& levelObject) {
     if (textMeshProPrefab) {
@@ -68,8 +45,9 @@ void PuzzlePanel::AnimateIn() {
 
 void PuzzlePanel::SetLevelCategoryName(const std::string& categoryName) {
     if (!puzzleCategoryText) return;
-    puzzleCategoryText->text =
-        categoryName == "idiom" || categoryName == "saying" ? "PHRASE" : ToUpper(categoryName);
+    puzzleCategoryText->text = categoryName == "idiom" || categoryName == "saying"
+                                   ? "PHRASE"
+                                   : Utf8::ToUpper(categoryName);
 }
 
 }  // namespace quorvel

@@ -270,8 +270,7 @@ SDL_Rect SceneRenderer::Bounds(const Placement& at) {
 
 SceneRenderer::Placement SceneRenderer::Place(const SceneObject& object) const {
     const Transform& t = object.transform;
-    Vec2 centre{(0.5f - t.pivot.x) * t.size.x, (0.5f - t.pivot.y) * t.size.y};
-    Vec2 pixel = view_.CanvasToPixel(t.LocalToWorld(centre));
+    Vec2 pixel = view_.CanvasToPixel(t.Centre());
     Vec3 s = t.lossyScale();
     Placement at;
     at.cx = pixel.x;

@@ -6,18 +6,13 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/sdl/Pixels.h"
+
 namespace quorvel {
 
 namespace {
 
 constexpr int kMaxSide = 8192;
-
-uint32_t* Row(SDL_Surface* s, int y) {
-    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
-}
-const uint32_t* Row(const SDL_Surface* s, int y) {
-    return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
-}
 
 inline uint32_t Mul(uint32_t a, uint32_t b) {
     return (a * b + 127) / 255;
@@ -40,20 +35,6 @@ inline uint32_t Over(uint32_t s, uint32_t d) {
     if (inv == 0) return s;
     auto ch = [&](int shift) { return ((s >> shift) & 255) + Mul((d >> shift) & 255, inv); };
     return (ch(24) << 24) | (ch(16) << 16) | (ch(8) << 8) | ch(0);
-}
-
-void Unpremultiply(SDL_Surface* s) {
-    for (int y = 0; y < s->h; ++y) {
-        uint32_t* row = Row(s, y);
-        for (int x = 0; x < s->w; ++x) {
-            uint32_t p = row[x];
-            uint32_t a = p >> 24;
-            if (a == 0 || a == 255) continue;
-            auto un = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
-            row[x] =
-                (a << 24) | (un((p >> 16) & 255) << 16) | (un((p >> 8) & 255) << 8) | un(p & 255);
-        }
-    }
 }
 
 // Texel for pixel: each layer lands unscaled at a whole-pixel offset.

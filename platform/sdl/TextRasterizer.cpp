@@ -5,20 +5,16 @@
 #include <string_view>
 
 #include "platform/Log.h"
+#include "platform/sdl/Pixels.h"
 
 namespace quorvel {
 
 namespace {
 
-constexpr const char* kEmojiFontPath = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
 // The colour emoji font is a bitmap font with a single strike.
 constexpr int kEmojiStrike = 109;
 constexpr int kMaxPixelSize = 1024;
 constexpr SDL_Color kWhite{255, 255, 255, 255};
-
-uint32_t* Row(SDL_Surface* s, int y) {
-    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
-}
 
 SurfacePtr ToArgb(SDL_Surface* s) {
     if (!s) return nullptr;
@@ -115,6 +111,14 @@ const char* TextRasterizer::FaceFile(const std::string& face) {
     return nullptr;
 }
 
+std::vector<std::string> TextRasterizer::FaceFiles() {
+    std::vector<std::string> files;
+    for (const char* face : {"regular", "semibold", "thin", "bold", "light", "medium"})
+        if (std::find(files.begin(), files.end(), FaceFile(face)) == files.end())
+            files.push_back(FaceFile(face));
+    return files;
+}
+
 TTF_Font* TextRasterizer::Font(const std::string& path, int pixelSize) {
     std::string key = path + '|' + std::to_string(pixelSize);
     if (auto* open = fonts_.Get(key)) return open->font;
@@ -148,7 +152,7 @@ TTF_Font* TextRasterizer::Font(const std::string& path, int pixelSize) {
 TTF_Font* TextRasterizer::EmojiFont() {
     if (!emojiFontTried_) {
         emojiFontTried_ = true;
-        emojiFont_ = TTF_OpenFont(kEmojiFontPath, kEmojiStrike);
+        emojiFont_ = TTF_OpenFont(EMOJI_FONT_PATH, kEmojiStrike);
         if (!emojiFont_)
             Log::Error(std::string("Colour emoji font unavailable; emoji are drawn as text: ") +
                        TTF_GetError());

@@ -37,8 +37,12 @@ class TextRasterizer {
     TextRaster Rasterize(const std::string& text, const std::string& face, int pixelSize,
                          int wrapWidth, TextHAlign align, const std::string& fontsDir);
 
-    // The file a face name is drawn with.
+    // The file a face name is drawn with (under the fonts folder); null for an unknown face.
     static const char* FaceFile(const std::string& face);
+    // Every file FaceFile names, once each.
+    static std::vector<std::string> FaceFiles();
+    static constexpr const char* EMOJI_FONT_PATH =
+        "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
 
   private:
     struct Piece {

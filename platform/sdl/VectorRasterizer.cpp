@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "platform/Log.h"
+#include "platform/sdl/Pixels.h"
 
 namespace quorvel {
 
@@ -16,21 +17,6 @@ namespace {
 SurfacePtr NewSurface(int width, int height) {
     return SurfacePtr(
         SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
-}
-
-// Cairo works in premultiplied alpha; SDL blends straight alpha.
-void Unpremultiply(SDL_Surface* s) {
-    for (int y = 0; y < s->h; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < s->w; ++x) {
-            uint32_t p = row[x];
-            uint32_t a = p >> 24;
-            if (a == 0 || a == 255) continue;
-            auto un = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
-            row[x] =
-                (a << 24) | (un((p >> 16) & 255) << 16) | (un((p >> 8) & 255) << 8) | un(p & 255);
-        }
-    }
 }
 
 // Paints into the SDL surface's own pixels; both sides use 0xAARRGGBB words in native order.

@@ -80,7 +80,8 @@ TEST_F(ScriptRun, FirstLevelTypedThroughTheKeysAdvancesAndIsStored) {
     std::string wrong = letters[0] == 'Q' ? "Z" : "Q";
     // The first level's gift is opened and collected, then NEXT flies the coins home.
     RunResult r =
-        Run("wait 1\nstate\ntype " + wrong + "\nstate\ntype " + letters +
+        Run("wait 1\ntap TutorialPanel/Card/okayButton\nstate\ntype " + wrong + "\nstate\ntype " +
+            letters +
             "\nwait 0.5\nstate\nwait 4\ntap giftEarnedGiftButton\nwait 3.2\ntap giftCollectButton\n"
             "tap noThanksButton\nwait 3.5\nstate\nstore\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -181,9 +182,13 @@ TEST_F(ScriptRun, LevelsEightToTenPlayOnWithAdvertsFilledOrNot) {
     const std::string giftThenNext =
         "\nwait 4\ntap giftEarnedGiftButton\nwait 3.2\ntap giftCollectButton\ntap "
         "noThanksButton\nwait 3.2\n";
+    // The finished pack's bonus level is offered; NO THANKS can be pressed once it has grown in.
+    const std::string declineBonus =
+        "wait 6\ntap BonusLevelPopupPanel/Card/noThanksButton\nwait 2.2\n";
     const std::string script = "wait 1.5\nstate\ntype " + answer(8) + next +
                                "state\nwait 3\nstate\ntype " + answer(9) + giftThenNext +
-                               "state\ntap LevelSelectPanel/playButton\nwait 1.5\nstate\n"
+                               "state\n" + declineBonus +
+                               "tap LevelSelectPanel/playButton\nwait 1.5\nstate\n"
                                "type " +
                                answer(10) + next + "state\nwait 3\nstate\n";
     for (const char* mode : {"fill", "nofill"}) {
@@ -290,7 +295,8 @@ TEST_F(ScriptRun, FirstTenLevelsThroughTheButtonsPayTheWalletHintsAndAllowances)
     const std::string collectByAdvert = openGift + "tap giftRewardButton\nwait 9\n";
     const std::string advertHint = "tap hintWithAdButton\nwait 6.5\n";
     const std::string hint = "tap hintButton\nwait 0.8\n";
-    std::string script = "wait 1\n";
+    // The first level opens with how to play.
+    std::string script = "wait 1\ntap TutorialPanel/Card/okayButton\n";
     // 1: guided; its gift is a normal hint.
     script += "type " + answer(1) + "\n" + collect + "tap noThanksButton\nwait 3.5\nstate\n";
     // 2: the gifted hint shows the first letter; the coins are claimed with an advert.
@@ -312,6 +318,7 @@ TEST_F(ScriptRun, FirstTenLevelsThroughTheButtonsPayTheWalletHintsAndAllowances)
     script += "type " + answer(8) + "\n" + next + "state\nwait 3\n";
     script += "type " + answer(9) + "\n" + collect + "tap noThanksButton\nwait 3.5\nstate\n";
     // 10 from the level select, its coins claimed with the third claim advert of the window.
+    script += "wait 6\ntap BonusLevelPopupPanel/Card/noThanksButton\nwait 2.2\n";
     script += "tap LevelSelectPanel/playButton\nwait 1.5\ntype " + answer(10) + "\n" + claimAdvert +
               "state\nstore\n";
 
@@ -468,12 +475,30 @@ TEST_F(ScriptRun, PhysicalKeysTypeLikeTheOnScreenKeys) {
 
 namespace {
 
+// A held finger presses without acting; lifting it on the button is the tap.
+TEST_F(ScriptRun, PressHoldsAFingerDownUntilRelease) {
+    fs::create_directories(dataDir);
+    quorvel::KeyValueStore::Open((dataDir / "store.db").string(), 0)->SetInt("level", 2);
+    RunResult r = Run("wait 1\npress homeButton\nwait 0.5\nstate\nrelease\nwait 1\nstate\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(json::parse(r.lines.at(0))["gameState"], "Game");
+    EXPECT_EQ(json::parse(r.lines.at(1))["gameState"], "MainMenu");
+
+    RunResult stray = Run("release\n");
+    EXPECT_EQ(stray.exitCode, 2);
+    EXPECT_NE(stray.err.find("release needs a press before it"), std::string::npos) << stray.err;
+}
+
+}  // namespace
+
+namespace {
+
 // From level 10 on the game opens on the main menu; its PLAY goes on with the next level and
 // the menu leaves the screen (the level select's own PLAY, slid off to the side, is not hit).
 TEST_F(ScriptRun, MainMenuPlayGoesOnWithTheNextLevel) {
     fs::create_directories(dataDir);
     quorvel::KeyValueStore::Open((dataDir / "store.db").string(), 0)->SetInt("level", 12);
-    RunResult r = Run("wait 1\nstate\ntap playButton\nwait 1.5\nstate\n");
+    RunResult r = Run("wait 1\nstate\ntap wordPuzzlesPlayButton\nwait 1.5\nstate\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     json menu = json::parse(r.lines.at(0));
     EXPECT_EQ(menu["gameState"], "MainMenu");

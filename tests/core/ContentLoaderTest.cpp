@@ -29,6 +29,11 @@ class ContentFixture : public ::testing::Test {
         fs::create_directories(dir_ / "assets" / "sprites" / "logos");
         std::ofstream(dir_ / "assets" / "sprites" / "logos" / "heart.svg")
             << "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'/>";
+        // A link inside assets/ to a picture outside it.
+        std::ofstream(dir_ / "elsewhere.svg")
+            << "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'/>";
+        fs::create_symlink(dir_ / "elsewhere.svg",
+                           dir_ / "assets" / "sprites" / "logos" / "out.svg");
 
         files_["word_puzzles.json"] = Set("WordPuzzles", "word_puzzles", 2);
         files_["christmas_word_puzzles.json"] =
@@ -278,6 +283,27 @@ TEST_F(ContentFixture, RefusesEachKindOfFault) {
                         {"align", "MiddleLeft"}};
          },
          "packs[1].levels[3].picture[0]", "lies outside the puzzle area"},
+        {"image linked out of assets", "word_puzzles.json",
+         [&](json& f) {
+             part(f) = {{"image", "sprites/logos/out.svg"}};
+         },
+         "packs[1].levels[3].picture[0]", "image \"sprites/logos/out.svg\" leads outside"},
+        {"vanishing scale", "word_puzzles.json",
+         [&](json& f) {
+             part(f)["scale"] = {1e-40, 1};
+         },
+         "packs[1].levels[3].picture[0]", "\"scale\" must be between 0.01 and 100"},
+        {"zero scale", "word_puzzles.json",
+         [&](json& f) {
+             part(f)["scale"] = {1, 0};
+         },
+         "packs[1].levels[3].picture[0]", "\"scale\" must be between"},
+        {"too many parts", "word_puzzles.json",
+         [&](json& f) {
+             level(f)["picture"] = json::array();
+             for (int i = 0; i < 501; ++i) level(f)["picture"].push_back({{"text", "A"}});
+         },
+         "packs[1].levels[3]", "\"picture\" has 501 entries, at most 500"},
         {"pack wrong size", "word_puzzles.json", [&](json& f) { f["packs"][0]["levels"].erase(8); },
          "packs[0]", "has 8 levels"},
         {"daily pack wrong size", "daily_puzzles.json",
@@ -337,6 +363,65 @@ TEST_F(ContentFixture, RefusesTextThatIsNotValidJsonWithItsPosition) {
     EXPECT_NE(result.error.find("hard_word_puzzles.json: not valid JSON"), std::string::npos)
         << result.error;
     EXPECT_NE(result.error.find("line 3, column"), std::string::npos) << result.error;
+}
+
+// Faults the JSON library reports with no position of its own get one too, and nesting deep
+// enough to exhaust the stack of whoever walks the tree is refused while parsing.
+TEST(ContentLoaderText, RefusesMalformedTextWithWhereItIs) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* fault;
+    } cases[] = {
+        {"number too large", "{\"set\": \"WordPuzzles\",\n \"size\": 1e400}",
+         "not valid JSON: line 2, column 10: number overflow"},
+        {"deep nesting", std::string(30000, '[') + std::string(30000, ']'),
+         "nested deeper than 64 levels"},
+        {"not JSON", "{\n\n  \"packs\": [,]}", "not valid JSON: line 3, column 13"},
+        {"empty", "", "not valid JSON: line 1, column 1"},
+    };
+    for (const Case& c : cases) {
+        SetLoadResult result = ContentLoader::ParseSetText(c.text, "x.json", "");
+        ASSERT_FALSE(result.ok()) << c.name;
+        EXPECT_EQ(result.error.rfind("x.json: ", 0), 0u) << c.name << ": " << result.error;
+        EXPECT_NE(result.error.find(c.fault), std::string::npos) << c.name << ": " << result.error;
+    }
+}
+
+// Two million picture parts took minutes to refuse: the parse was quadratic in the entries.
+// Now the parse is linear and the count is checked before any part is read.
+TEST(ContentLoaderText, RefusesAnEndlessPictureWithoutReadingIt) {
+    std::string text = R"({"set": "WordPuzzles", "packs": [{"id": "a", "name": "A",
+        "style": "Red", "levels": [{"answer": ["A"], "difficulty": 0, "category": "phrase",
+        "picture": [)";
+    const int parts = 200000;
+    text.reserve(text.size() + parts * 14);
+    for (int i = 0; i < parts; ++i) text += i ? ",{\"text\": \"A\"}" : "{\"text\": \"A\"}";
+    text += "]}]}]}";
+    SetLoadResult result = ContentLoader::ParseSetText(text, "big.json", "");
+    ASSERT_FALSE(result.ok());
+    EXPECT_NE(result.error.find("big.json: packs[0].levels[0]: \"picture\" has 200000 entries"),
+              std::string::npos)
+        << result.error;
+}
+
+// A level file that never ends (a device, a runaway generator) is refused, not read into memory.
+TEST_F(ContentFixture, RefusesALevelFileThatIsNotAFileOrTooLarge) {
+    Write();
+    fs::path levels = dir_ / "content" / "levels";
+    fs::create_symlink("/dev/zero", levels / "zero.json");
+    CatalogueLoadResult result =
+        ContentLoader::LoadCatalogue((dir_ / "content").string(), (dir_ / "assets").string());
+    ASSERT_FALSE(result.ok());
+    EXPECT_NE(result.error.find("zero.json: is not a regular file"), std::string::npos)
+        << result.error;
+
+    fs::remove(levels / "zero.json");
+    std::ofstream(levels / "padded.json") << std::string(ContentLoader::MAX_FILE_BYTES + 1, ' ');
+    result = ContentLoader::LoadCatalogue((dir_ / "content").string(), (dir_ / "assets").string());
+    ASSERT_FALSE(result.ok());
+    EXPECT_NE(result.error.find("padded.json: is larger than 8192 KiB"), std::string::npos)
+        << result.error;
 }
 
 TEST_F(ContentFixture, RefusesAFieldGivenTwiceAndNamesWhere) {

@@ -151,6 +151,46 @@ TEST_F(EventSystemTest, SecondFingerEntersBeforeItPresses) {
     EXPECT_EQ(log, (std::vector<std::string>{"A.enter", "A.down", "S.enter", "S.down"}));
 }
 
+// A panel parked beside the canvas (a slid-off screen) lies under a window's letterbox bar: a
+// click in the bar must not press it.
+TEST_F(EventSystemTest, LetterboxBarBesideTheCanvasIsOverNothing) {
+    a->object().transform.localPosition = {-1081, 0, 0};
+    EventSystem ev(*root);
+    const CanvasView wide = CanvasView::Fit(1920, 1080);  // canvas centred, bars left and right
+    const Vec2 barPixel = wide.CanvasToPixel({540 - 1081, 960});
+    ASSERT_GT(barPixel.x, 0) << "the point is inside the window";
+    InputEvent down;
+    down.kind = InputEvent::Kind::PointerDown;
+    down.position = barPixel;
+    InputEvent up = down;
+    up.kind = InputEvent::Kind::PointerUp;
+    ev.Dispatch(down, wide);
+    ev.Dispatch(up, wide);
+    EXPECT_TRUE(log.empty()) << log.front();
+}
+
+// Reachable is what a physical key asks of its on-screen key: a finger could press it now.
+TEST_F(EventSystemTest, AButtonIsReachableOnlyOnTheCanvasAndUncovered) {
+    EventSystem ev(*root);
+    EXPECT_TRUE(ev.Reachable(*a));
+
+    SceneObject& cover = SceneObject::Create("cover", *root);  // drawn after the buttons
+    cover.transform.size = {1080, 1920};
+    Image& shade = cover.AddComponent<Image>();
+    EXPECT_FALSE(ev.Reachable(*a)) << "under a full-screen cover";
+    shade.raycastTarget = false;
+    EXPECT_TRUE(ev.Reachable(*a)) << "a cover that lets taps through lets keys through";
+    cover.SetActive(false);
+
+    a->object().transform.localPosition = {-100, -1200, 0};  // a bar parked below the canvas
+    EXPECT_FALSE(ev.Reachable(*a));
+    a->object().transform.localPosition = {-100, 0, 0};
+    a->object().SetActive(false);
+    EXPECT_FALSE(ev.Reachable(*a));
+    a->object().SetActive(true);
+    EXPECT_TRUE(ev.Reachable(*a));
+}
+
 TEST(CanvasViewMapping, WindowPixelsMapToCanvasUnits) {
     CanvasView v = CanvasView::Fit(540, 960);
     Vec2 c = v.PixelToCanvas({270, 480});
