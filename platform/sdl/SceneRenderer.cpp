@@ -111,13 +111,15 @@ void SceneRenderer::SetBaking(bool bake) {
 
 void SceneRenderer::ClearCaches() {
     baked_.Clear();
+    particleBakes_.Clear();
     textures_.Clear();
     labels_.Clear();
 }
 
 SceneRenderer::Stats SceneRenderer::stats() const {
-    return {drawCalls_, rasterised_, textures_.size() + labels_.size() + baked_.size(),
-            textures_.cost() + labels_.cost() + baked_.cost()};
+    return {drawCalls_, rasterised_,
+            textures_.size() + labels_.size() + baked_.size() + particleBakes_.size(),
+            textures_.cost() + labels_.cost() + baked_.cost() + particleBakes_.cost()};
 }
 
 void SceneRenderer::DrawFrame(const SceneObject& root, const CanvasView& view) {
@@ -288,71 +290,6 @@ SDL_Rect SceneRenderer::Bounds(const Placement& at) {
         top = static_cast<int>(std::floor(at.cy - hh));
     return {left, top, static_cast<int>(std::ceil(at.cx + hw)) - left,
             static_cast<int>(std::ceil(at.cy + hh)) - top};
-}
-
-void SceneRenderer::DrawParticles(const ParticleEffect& effect, const SceneObject& object) {
-    const auto& particles = effect.particles();
-    if (particles.empty()) return;
-    // The effect's local axes in output pixels: particles move in its space.
-    const Transform& t = object.transform;
-    Vec2 o = view_.CanvasToPixel(t.LocalToWorld({0, 0}));
-    Vec2 ex = view_.CanvasToPixel(t.LocalToWorld({1, 0})) - o;
-    Vec2 ey = view_.CanvasToPixel(t.LocalToWorld({0, 1})) - o;
-    float unit = std::sqrt(std::fabs(ex.x * ey.y - ex.y * ey.x));
-    if (unit <= 0) return;
-
-    // One texture at about the largest size drawn, so the quads sample it near one to one.
-    int side = static_cast<int>(std::ceil(effect.MaxWidth() * unit / 8)) * 8;
-    side = std::clamp(side, 8, 256);
-    Cached* texture = nullptr;
-    if (!effect.sprite.empty()) {
-        float w = 0, h = 0;
-        texture = SpriteTexture(effect.sprite, static_cast<float>(side), static_cast<float>(side),
-                                true, w, h);
-    } else {
-        float radius = std::clamp(effect.roundness, 0.0f, 1.0f) * side * 0.5f;
-        texture = RoundedRectTexture(side, side, static_cast<int>(std::lround(radius)));
-    }
-    if (!texture || !texture->texture) return;
-    SDL_Texture* tex = texture->texture.get();
-    SDL_SetTextureColorMod(tex, 255, 255, 255);
-    SDL_SetTextureAlphaMod(tex, 255);
-
-    vertices_.clear();
-    indices_.clear();
-    const float left = static_cast<float>(clip_.x), top = static_cast<float>(clip_.y);
-    const float right = left + clip_.w, bottom = top + clip_.h;
-    for (const ParticleEffect::Particle& p : particles) {
-        float alpha = effect.AlphaOf(p);
-        if (alpha <= 0) continue;
-        float hw = effect.WidthOf(p) * 0.5f, hh = hw * p.aspect;
-        float rad = p.rotation * std::numbers::pi_v<float> / 180.0f;
-        float c = std::cos(rad), sn = std::sin(rad);
-        // Corners in the effect's space, then to pixels through its axes.
-        Vec2 centre = o + ex * p.position.x + ey * p.position.y;
-        Vec2 u = ex * (c * hw) + ey * (sn * hw);
-        Vec2 v = ex * (-sn * hh) + ey * (c * hh);
-        Vec2 corners[4] = {centre - u + v, centre + u + v, centre + u - v, centre - u - v};
-        float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
-        for (const Vec2& k : corners) {
-            minX = std::min(minX, k.x);
-            maxX = std::max(maxX, k.x);
-            minY = std::min(minY, k.y);
-            maxY = std::max(maxY, k.y);
-        }
-        if (maxX < left || minX > right || maxY < top || minY > bottom) continue;
-        SDL_Color colour = ToSdl({p.color.r, p.color.g, p.color.b, alpha});
-        if (colour.a == 0) continue;
-        int first = static_cast<int>(vertices_.size());
-        const SDL_FPoint uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-        for (int k = 0; k < 4; ++k)
-            vertices_.push_back({{corners[k].x, corners[k].y}, colour, uv[k]});
-        for (int k : {0, 1, 2, 0, 2, 3}) indices_.push_back(first + k);
-    }
-    if (indices_.empty()) return;
-    SDL_RenderGeometry(renderer_, tex, vertices_.data(), static_cast<int>(vertices_.size()),
-                       indices_.data(), static_cast<int>(indices_.size()));
-    ++drawCalls_;
 }
 
 void SceneRenderer::DrawOverWindow(const Image& image) {

@@ -88,7 +88,8 @@ class SceneRenderer {
     void DrawImage(const Image& image, const Placement& at, float scaleForRadius);
     void DrawLabel(const Label& label, const Placement& at, float rectWidth, float scaleX,
                    float scaleY);
-    // Every particle of the effect in one batch of textured quads.
+    // Every particle of the effect (SceneRendererParticles.cpp): one batch of textured quads on
+    // a GPU; in software, cached baked copies, as the colour-modulated blits are slow there.
     void DrawParticles(const ParticleEffect& effect, const SceneObject& object);
     // The upright pixel rectangle around a placement, turned or not.
     static SDL_Rect Bounds(const Placement& at);
@@ -142,6 +143,8 @@ class SceneRenderer {
     LruCache<Cached> textures_{1024, 160u << 20};
     LruCache<CachedLabel> labels_{2048, 96u << 20};
     LruCache<Baked> baked_{2048, 96u << 20};
+    LruCache<Baked> particleBakes_{8192, 32u << 20};
+    std::string particleKey_;
     std::unordered_set<std::string> reported_;
     int drawCalls_ = 0;
     int rasterised_ = 0;
