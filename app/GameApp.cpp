@@ -140,11 +140,15 @@ bool GameApp::Setup(const Options& options, std::string& error) {
     }
 
     SdlSetup::Init();
+    const bool sized = options.windowWidth > 0 && options.windowHeight > 0;
     if (options.headless) {
-        display_ = std::make_unique<HeadlessDisplay>(1080, 1920);
+        display_ = std::make_unique<HeadlessDisplay>(sized ? options.windowWidth : 1080,
+                                                     sized ? options.windowHeight : 1920);
         audio_ = std::make_unique<RecordingAudioDevice>();
     } else {
-        display_ = SdlDisplay::Open("Quorvel", error);
+        display_ =
+            sized ? SdlDisplay::Open("Quorvel", error, options.windowWidth, options.windowHeight)
+                  : SdlDisplay::Open("Quorvel", error);
         if (!display_) return false;
         audio_ = std::make_unique<SdlAudioDevice>();
     }

@@ -16,13 +16,40 @@
 #include "play/KeyboardObject.h"
 #include "play/PuzzlePanel.h"
 #include "presentation/CanvasSetupManager.h"
+#include "presentation/Helpers.h"
 #include "presentation/SaveProblemNotice.h"
 #include "presentation/SceneRoot.h"
+#include "presentation/Screen.h"
 #include "presentation/SoundManager.h"
+#include "screens/BackgroundsStorePanel.h"
+#include "screens/DailyGiftPanel.h"
+#include "screens/LevelCompletePanel.h"
 #include "screens/LevelSelectPanel.h"
 #include "screens/MainMenuPanel.h"
 
 namespace quorvel {
+
+namespace {
+
+void WireCanvasChanges(GameScene& scene) {
+    // Every screen, shown or not, lays itself out again whenever the canvas is fitted.
+    std::vector<Screen*> screens = scene.root->GetComponentsInChildren<Screen>(true);
+    scene.fitting->onCanvasChanged.Add([fitting = scene.fitting, footer = scene.footer,
+                                        keyboard = scene.keyboard,
+                                        levelComplete = scene.levelComplete, screens,
+                                        gift = scene.dailyGift, shop = scene.backgroundsStore] {
+        if (gift) gift->OnCanvasChanged();
+        if (shop) shop->OnCanvasChanged();
+        if (footer) footer->footerPanelUpPosition = fitting->footerPanelUpPosition();
+        if (keyboard) keyboard->OnCanvasChanged();
+        for (Screen* screen : screens) screen->OnCanvasChanged();
+        // Until it is a Screen like the others it is told here.
+        if (levelComplete && !dynamic_cast<Screen*>(levelComplete))
+            levelComplete->OnCanvasChanged();
+    });
+}
+
+}  // namespace
 
 GameScene::~GameScene() {
     if (root) root->Destroy();
@@ -50,6 +77,10 @@ std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue, const Sc
     }
     scene->canvas = canvas;
     canvas->transform.localPosition = {540, 960, 0};
+    // The canvas takes the window's shape before anything is placed on it.
+    auto& fitting = canvas->AddComponent<CanvasSetupManager>();
+    scene->fitting = &fitting;
+    fitting.ResizeCanvas(Helpers::CanvasHeight());
 
     SceneFinder find(*canvas);
     SceneObject& managers = SceneObject::Create("Managers", root);
@@ -124,11 +155,11 @@ std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue, const Sc
             close->onClick.Add([debug] { debug->SetActive(false); });
     }
 
-    auto& fitting = canvas->AddComponent<CanvasSetupManager>();
     fitting.headerPanel = find("HeaderPanel");
     fitting.puzzlePanel = find("PuzzlePanel");
     fitting.footerPanel = find("FooterPanel");
     fitting.mainMenuPanel = find("MainMenuPanel");
+    fitting.hintPanel = find("PuzzlePanel/HintPanel");
     fitting.tabBarPanel = find("TabBar");
     fitting.onSetupComplete = [footer = scene->footer, keyboard = scene->keyboard,
                                puzzle = scene->puzzle](Vec3) {
@@ -163,6 +194,7 @@ std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue, const Sc
     WireMenus(*scene, find);
     // Last: the level complete screen is handed the hint stocks and the ads manager.
     WireHud(*scene, find);
+    WireCanvasChanges(*scene);
 
     if (!find.missing().empty()) {
         error = layout + ": the layouts lack " + find.missing();

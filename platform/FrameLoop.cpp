@@ -32,7 +32,9 @@ void FrameLoop::Tick(float dt, const std::vector<InputEvent>& input, Display* di
     Time::time += Time::deltaTime;
     ++Time::frameCount;
 
-    CanvasView view = display ? display->view() : CanvasView::Fit(1080, 1920);
+    // A frame that is not drawn (a test's) still takes input on the output's canvas.
+    const Display* shape = display ? display : Platform::Get().display;
+    CanvasView view = shape ? shape->view() : CanvasView::Fit(1080, 1920);
     for (const InputEvent& e : input) events_.Dispatch(e, view);
 
     if (collectedAt_ != SceneObject::structureVersion()) {

@@ -23,22 +23,29 @@ float Lerp(float a, float b, float t) {
 }  // namespace
 
 void ParticleEffect::Play() {
-    // One draw from the game's random per play: the game's own sequence does not depend on how
-    // many particles a frame rate happens to make.
+    emitting_ = true;
+    pendingSeed_ = true;
+    pendingPrewarm_ = prewarm && loop;
+    cycleTime_ = 0;
+    emitCarry_ = 0;
+}
+
+void ParticleEffect::Seed() {
+    pendingSeed_ = false;
+    // One draw from the game's random per play, taken when the first particle may be made
+    // (settings are often filled in after the object was switched on): the game's own sequence
+    // does not depend on how many particles a frame rate happens to make.
     uint64_t seed = 0x9e3779b97f4a7c15ull * ++plays_;
     if (Random* game = Platform::Get().random) {
         seed = static_cast<uint64_t>(game->Range(0, 1 << 30)) << 30;
         seed |= static_cast<uint64_t>(game->Range(0, 1 << 30));
     }
     rng_.Seed(seed);
-    emitting_ = true;
-    pendingPrewarm_ = prewarm && loop;
-    cycleTime_ = 0;
-    emitCarry_ = 0;
 }
 
 void ParticleEffect::Stop() {
     emitting_ = false;
+    pendingSeed_ = false;
     pendingPrewarm_ = false;
 }
 
@@ -60,10 +67,9 @@ void ParticleEffect::Update() {
 }
 
 void ParticleEffect::Simulate(float seconds) {
+    if (pendingSeed_ && seconds > 0) Seed();
     if (pendingPrewarm_) {
         pendingPrewarm_ = false;
-        // Settings may be filled in after the object was switched on, so the warm-up waits
-        // for the first step.
         float lived = std::max(duration, lifetime.max);
         for (float t = 0; t < lived; t += kMaxStep) Step(kMaxStep);
     }
@@ -76,6 +82,9 @@ void ParticleEffect::Simulate(float seconds) {
 
 void ParticleEffect::Step(float dt) {
     if (dt <= 0) return;
+    // Particles born in this step move through it too: a burst at the start of a second has
+    // flown for that second at its end.
+    if (emitting_) Emission(dt);
     const float k = damping > 0 ? std::exp(-damping * dt) : 1.0f;
     std::erase_if(particles_, [&](Particle& p) {
         p.age += dt;
@@ -90,32 +99,33 @@ void ParticleEffect::Step(float dt) {
         p.rotation += p.spin * dt;
         return false;
     });
+}
 
-    if (!emitting_) return;
+void ParticleEffect::Emission(float dt) {
     const float cycle = std::max(duration, 0.01f);
     float from = cycleTime_;
     float left = dt;
     while (emitting_ && left > 0) {
-        float to = std::min(from + left, cycle);
-        // A sliver of time below the float's resolution at this point of a long cycle: no
-        // progress can be made, and looping on it would never end.
-        if (to <= from && from < cycle) break;
+        if (from >= cycle) {
+            if (!loop) {
+                emitting_ = false;
+                break;
+            }
+            from = 0;
+        }
+        // Up to the end of the cycle at most; taking exactly `left` otherwise ends the loop.
+        float span = std::min(left, cycle - from);
+        float to = from + span;
         for (const Burst& b : bursts)
             if (b.time >= from && b.time < to) Emit(b.count);
-        emitCarry_ += rate * (to - from);
+        emitCarry_ += rate * span;
         int due = static_cast<int>(emitCarry_);
         emitCarry_ -= static_cast<float>(due);
         Emit(due);
-        left -= to - from;
-        from = to;
-        if (from >= cycle) {
-            if (loop) {
-                from = 0;
-            } else {
-                emitting_ = false;
-            }
-        }
+        left -= span;
+        from = span < cycle - from ? to : cycle;
     }
+    if (emitting_ && from >= cycle && !loop) emitting_ = false;
     cycleTime_ = from;
 }
 

@@ -109,13 +109,16 @@ class ParticleEffect : public Behaviour, public ParticleSettings, public Cloneab
     void CloneInto(SceneObject& target) const override;
 
   private:
+    void Seed();
     void Step(float dt);
+    void Emission(float dt);
     void Emit(int count);
     Vec2 StartPosition();
 
     Random rng_;
     uint64_t plays_ = 0;
     bool emitting_ = false;
+    bool pendingSeed_ = false;
     bool pendingPrewarm_ = false;
     float cycleTime_ = 0;
     float emitCarry_ = 0;

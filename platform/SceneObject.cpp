@@ -175,6 +175,8 @@ SceneObject& SceneObject::Clone(SceneObject& parent) const {
     copy.transform.localScale = transform.localScale;
     copy.transform.size = transform.size;
     copy.transform.pivot = transform.pivot;
+    copy.transform.anchor = transform.anchor;
+    copy.transform.stretch = transform.stretch;
     for (auto& c : components_)
         if (auto* cl = dynamic_cast<const Cloneable*>(c.get())) cl->CloneInto(copy);
     for (auto& child : children_)

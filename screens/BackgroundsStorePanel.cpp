@@ -168,6 +168,18 @@ void BackgroundsStorePanel::FillEntry(SceneObject& entry, int index) {
         text->text = using_ ? "IN USE" : "USE";
 }
 
+void BackgroundsStorePanel::OnCanvasChanged() {
+    const float top = object().transform.size.y / 2;
+    const float rowY[] = {top - 140, top - 240, top - 140};
+    for (int i = 0; i < 3; ++i)
+        if (titleRow[i]) titleRow[i]->transform.localPosition.y = rowY[i];
+    if (!listArea || !list) return;
+    const float listTop = top - 300, listBottom = -top + 20;
+    listArea->transform.localPosition.y = (listTop + listBottom) / 2;
+    listArea->transform.size.y = listTop - listBottom;
+    list->transform().size.y = listTop - listBottom;
+}
+
 void BackgroundsStorePanel::UpdateUI() {
     if (list) list->ResetItems();
 }

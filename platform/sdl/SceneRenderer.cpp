@@ -158,6 +158,8 @@ void SceneRenderer::SetBaking(bool bake) {
 
 void SceneRenderer::ClearCaches() {
     baked_.Clear();
+    particleBakes_.clear();
+    particleBakesCost_ = 0;
     textures_.Clear();
     labels_.Clear();
     overlayText_.reset();
@@ -165,15 +167,9 @@ void SceneRenderer::ClearCaches() {
 }
 
 SceneRenderer::Stats SceneRenderer::stats() const {
-    return {drawCalls_, rasterised_, walked_, textures_.size() + labels_.size() + baked_.size(),
-            textures_.cost() + labels_.cost() + baked_.cost()};
-}
-
-SDL_Rect SceneRenderer::CanvasRect() const {
-    return {static_cast<int>(std::lround(view_.offsetX)),
-            static_cast<int>(std::lround(view_.offsetY)),
-            static_cast<int>(std::lround(CanvasView::kCanvasWidth * view_.scale)),
-            static_cast<int>(std::lround(CanvasView::kCanvasHeight * view_.scale))};
+    return {drawCalls_, rasterised_, walked_,
+            textures_.size() + labels_.size() + baked_.size() + particleBakes_.size(),
+            textures_.cost() + labels_.cost() + baked_.cost() + particleBakesCost_};
 }
 
 void SceneRenderer::DrawFrame(const SceneObject& root, const CanvasView& view) {
@@ -190,9 +186,7 @@ bool SceneRenderer::PrepareFrame(const SceneObject& root, const CanvasView& view
     SDL_Rect canvas = CanvasRect();
     // A full-screen opaque background is drawn over every pixel anyway; clearing under it
     // would cost a software frame a whole extra pass.
-    bool fullCanvas = canvas.x <= 0 && canvas.y <= 0 && canvas.w >= view.pixelWidth &&
-                      canvas.h >= view.pixelHeight;
-    if (!fullCanvas || !FirstDrawCoversCanvas(root)) OpClear(kBackdrop);
+    if (!FirstDrawCoversOutput(root)) OpClear(kBackdrop);
     // Whatever the game has moved off the canvas must not show in the letterbox.
     if (canvas.w > 0 && canvas.h > 0) {
         OpClip(&canvas);
@@ -343,12 +337,13 @@ void SceneRenderer::RunFrame(bool onlyWhatChanged) {
     ranAny_ = true;
 }
 
-bool SceneRenderer::Covers(const SceneObject& o, const SDL_Rect& area) {
+bool SceneRenderer::Covers(const SceneObject& o, const SDL_Rect& area, bool asDrawn) {
     const Image* image = o.image();
     if (!image || !image->enabled) return false;
     SDL_Color tint = ToSdl(image->color);
     if (tint.a != 255) return false;
-    Placement at = Place(o);
+    // An image that fills the window is drawn over the whole output, not in its rectangle.
+    Placement at = asDrawn && image->fillsWindow ? WholeOutput() : Place(o);
     if (at.turned()) return false;
     SDL_Rect r;
     if (image->sprite.empty()) {
@@ -378,7 +373,29 @@ bool SceneRenderer::Covers(const SceneObject& o, const SDL_Rect& area) {
            r.y + r.h >= area.y + area.h;
 }
 
-bool SceneRenderer::FirstDrawCoversCanvas(const SceneObject& root) {
+SDL_Rect SceneRenderer::CanvasRect() const {
+    return {static_cast<int>(std::lround(view_.offsetX)),
+            static_cast<int>(std::lround(view_.offsetY)),
+            static_cast<int>(std::lround(CanvasView::kCanvasWidth * view_.scale)),
+            static_cast<int>(std::lround(view_.canvasHeight * view_.scale))};
+}
+
+bool SceneRenderer::OutputHasMargins() const {
+    const SDL_Rect canvas = CanvasRect();
+    return canvas.x > 0 || canvas.y > 0 || canvas.x + canvas.w < view_.pixelWidth ||
+           canvas.y + canvas.h < view_.pixelHeight;
+}
+
+SceneRenderer::Placement SceneRenderer::WholeOutput() const {
+    Placement at;
+    at.cx = view_.pixelWidth * 0.5f;
+    at.cy = view_.pixelHeight * 0.5f;
+    at.width = static_cast<float>(view_.pixelWidth);
+    at.height = static_cast<float>(view_.pixelHeight);
+    return at;
+}
+
+bool SceneRenderer::FirstDrawCoversOutput(const SceneObject& root) {
     if (root.destroyed() || !root.activeInHierarchy()) return false;
     const SDL_Rect output{0, 0, view_.pixelWidth, view_.pixelHeight};
     const SceneObject* o = &root;
@@ -387,7 +404,7 @@ bool SceneRenderer::FirstDrawCoversCanvas(const SceneObject& root) {
         const Image* image = o->image();
         const Label* label = o->label();
         if (label && label->enabled && !label->text.empty()) return false;
-        if (image && image->enabled && image->color.a > 0) return Covers(*o, output);
+        if (image && image->enabled && image->color.a > 0) return Covers(*o, output, true);
         // What lies under a clip covers at most the clip.
         if (Clips(*o)) return false;
         const SceneObject* next = nullptr;
@@ -437,6 +454,11 @@ void SceneRenderer::DrawObject(const SceneObject& object) {
     const ParticleEffect* particles = object.particles();
     const bool clips = Clips(object);
     if (skipping_ && &object == cover_) skipping_ = false;
+    if (image && image->enabled && image->fillsWindow) {
+        // Under a full-canvas screen only the margins beside it still show this.
+        if (!skipping_ || OutputHasMargins()) DrawOverWindow(*image);
+        image = nullptr;
+    }
     bool drawImage = !skipping_ && image && image->enabled;
     bool drawLabel = !skipping_ && label && label->enabled && !label->text.empty();
     if (drawImage || drawLabel) {
@@ -475,66 +497,13 @@ SDL_Rect SceneRenderer::Bounds(const Placement& at) {
             static_cast<int>(std::ceil(at.cy + hh)) - top};
 }
 
-void SceneRenderer::DrawParticles(const ParticleEffect& effect, const SceneObject& object) {
-    const auto& particles = effect.particles();
-    if (particles.empty()) return;
-    // The effect's local axes in output pixels: particles move in its space.
-    const Transform& t = object.transform;
-    Vec2 o = view_.CanvasToPixel(t.LocalToWorld({0, 0}));
-    Vec2 ex = view_.CanvasToPixel(t.LocalToWorld({1, 0})) - o;
-    Vec2 ey = view_.CanvasToPixel(t.LocalToWorld({0, 1})) - o;
-    float unit = std::sqrt(std::fabs(ex.x * ey.y - ex.y * ey.x));
-    if (unit <= 0) return;
-
-    // One texture at about the largest size drawn, so the quads sample it near one to one.
-    int side = static_cast<int>(std::ceil(effect.MaxWidth() * unit / 8)) * 8;
-    side = std::clamp(side, 8, 256);
-    const Cached* texture = nullptr;
-    ImageMemo& memo = MemoOf(effect);
-    if (!effect.sprite.empty()) {
-        float w = 0, h = 0;
-        texture = SpriteTexture(memo, effect.sprite, true, static_cast<float>(side),
-                                static_cast<float>(side), w, h);
-    } else {
-        float radius = std::clamp(effect.roundness, 0.0f, 1.0f) * side * 0.5f;
-        texture = RoundedRectTexture(memo, side, side, static_cast<int>(std::lround(radius)));
-    }
-    if (!texture || !Ready(*texture) || !texture->texture) return;
-
-    vertices_.clear();
-    indices_.clear();
-    const float left = static_cast<float>(clip_.x), top = static_cast<float>(clip_.y);
-    const float right = left + clip_.w, bottom = top + clip_.h;
-    for (const ParticleEffect::Particle& p : particles) {
-        float alpha = effect.AlphaOf(p);
-        if (alpha <= 0) continue;
-        float hw = effect.WidthOf(p) * 0.5f, hh = hw * p.aspect;
-        float rad = p.rotation * std::numbers::pi_v<float> / 180.0f;
-        float c = std::cos(rad), sn = std::sin(rad);
-        // Corners in the effect's space, then to pixels through its axes.
-        Vec2 centre = o + ex * p.position.x + ey * p.position.y;
-        Vec2 u = ex * (c * hw) + ey * (sn * hw);
-        Vec2 v = ex * (-sn * hh) + ey * (c * hh);
-        Vec2 corners[4] = {centre - u + v, centre + u + v, centre + u - v, centre - u - v};
-        float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
-        for (const Vec2& k : corners) {
-            minX = std::min(minX, k.x);
-            maxX = std::max(maxX, k.x);
-            minY = std::min(minY, k.y);
-            maxY = std::max(maxY, k.y);
-        }
-        if (maxX < left || minX > right || maxY < top || minY > bottom) continue;
-        SDL_Color colour = ToSdl({p.color.r, p.color.g, p.color.b, alpha});
-        if (colour.a == 0) continue;
-        int first = static_cast<int>(vertices_.size());
-        const SDL_FPoint uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-        for (int k = 0; k < 4; ++k)
-            vertices_.push_back({{corners[k].x, corners[k].y}, colour, uv[k]});
-        for (int k : {0, 1, 2, 0, 2, 3}) indices_.push_back(first + k);
-    }
-    if (indices_.empty()) return;
-    OpGeometry(texture->texture.get(), texture->serial, vertices_, indices_);
-    ++drawCalls_;
+void SceneRenderer::DrawOverWindow(const Image& image) {
+    const SDL_Rect inside = clip_;
+    OpClip(nullptr);
+    clip_ = {0, 0, view_.pixelWidth, view_.pixelHeight};
+    DrawImage(image, WholeOutput(), 1);
+    clip_ = inside;
+    OpClip(&clip_);
 }
 
 SceneRenderer::Placement SceneRenderer::Place(const SceneObject& object) const {

@@ -137,7 +137,8 @@ class SceneRenderer {
     void DrawImage(const Image& image, const Placement& at, float scaleForRadius);
     void DrawLabel(const Label& label, const Placement& at, float rectWidth, float scaleX,
                    float scaleY);
-    // Every particle of the effect in one batch of textured quads.
+    // Every particle of the effect (SceneRendererParticles.cpp): one batch of textured quads on
+    // a GPU; in software, cached baked copies, as the colour-modulated blits are slow there.
     void DrawParticles(const ParticleEffect& effect, const SceneObject& object);
     // The upright pixel rectangle around a placement, turned or not.
     static SDL_Rect Bounds(const Placement& at);
@@ -160,10 +161,16 @@ class SceneRenderer {
     // An unturned rectangle in whole pixels, as plain fills and copies place it.
     static SDL_Rect PlainRect(const Placement& at, int dx, int dy);
     void FillRect(const SDL_Rect& rect, SDL_Color color);
-    bool FirstDrawCoversCanvas(const SceneObject& root);
+    bool FirstDrawCoversOutput(const SceneObject& root);
+    // Whether the output shows margins beside or above the canvas.
+    bool OutputHasMargins() const;
+    Placement WholeOutput() const;
+    // An image that fills the window draws unclipped over the whole output.
+    void DrawOverWindow(const Image& image);
     // An opaque, unturned image (a square-cornered box or a fully opaque picture drawn at its
-    // own size) whose pixels cover the rectangle, which nothing then shows through.
-    bool Covers(const SceneObject& object, const SDL_Rect& area);
+    // own size) whose pixels cover the rectangle, which nothing then shows through. asDrawn:
+    // where it is drawn (a window fill over the whole output) rather than its rectangle.
+    bool Covers(const SceneObject& object, const SDL_Rect& area, bool asDrawn = false);
     // The last object in draw order that covers the canvas: nothing drawn before it can show.
     void FindLastCover(const SceneObject& object, const SDL_Rect& canvas);
     const SceneObject* cover_ = nullptr;
@@ -222,6 +229,19 @@ class SceneRenderer {
     LruCache<std::shared_ptr<Cached>> textures_{1024, 160u << 20};
     LruCache<std::shared_ptr<CachedLabel>> labels_{2048, 96u << 20};
     LruCache<std::shared_ptr<Baked>> baked_{2048, 96u << 20};
+    // Software particles baked per look (size, turn, colour and texture, all numbers).
+    struct ParticleLook {
+        uint64_t texture = 0;
+        int32_t width = 0, height = 0, angle = 0;
+        uint32_t colour = 0;
+        bool operator==(const ParticleLook&) const = default;
+    };
+    struct ParticleLookHash {
+        size_t operator()(const ParticleLook& k) const;
+    };
+    std::unordered_map<ParticleLook, std::shared_ptr<Baked>, ParticleLookHash> particleBakes_;
+    size_t particleBakesCost_ = 0;
+    void PruneParticleBakes();
     std::unordered_set<std::string> reported_;
     uint64_t nextSerial_ = 1;
     uint64_t frameNumber_ = 1;

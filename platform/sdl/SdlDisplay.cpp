@@ -88,6 +88,14 @@ CanvasView SdlDisplay::view() const {
     return CanvasView::Fit(w, h);
 }
 
+bool SdlDisplay::SetOutputSize(int width, int height) {
+    if (width <= 0 || height <= 0) return false;
+    SDL_SetWindowSize(window_, width, height);
+    // The window manager applies it with the next events.
+    SDL_PumpEvents();
+    return true;
+}
+
 bool SdlDisplay::EnsureFrameTexture(int width, int height) {
     if (frame_ && frameWidth_ == width && frameHeight_ == height) return true;
     stale_ = true;

@@ -34,6 +34,9 @@ class SdlDisplay : public Display {
     // exposed or resized): an idle game neither draws nor presents.
     bool Refresh(const SceneObject& root) override;
     bool SaveScreenshot(const std::string& pngPath) override;
+    // Sizes the window in window units (more pixels on a high-DPI screen).
+    bool SetOutputSize(int width, int height) override;
+    bool wantsVsync() const override { return true; }
     void WaitForEvents(int milliseconds) override;
     void SetOverlay(const std::string& text) override;
     FrameStats frameStats() const override;

@@ -138,6 +138,7 @@ TEST_F(ScriptRun, BadScriptsAndOptionsStopWithExitCodeTwo) {
         {"wait soon\n", "", "line 1"},
         {"state\n", "--now yesterday", "--now"},
         {"state\n", "--colour blue", "unknown option"},
+        {"state\n", "--window 1080", "--window"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script + c.extra);
@@ -145,6 +146,17 @@ TEST_F(ScriptRun, BadScriptsAndOptionsStopWithExitCodeTwo) {
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
+}
+
+TEST_F(ScriptRun, TheWindowsShapeIsChosenAtStartAndChangedByTheScript) {
+    RunResult r = Run("wait 0.2\nstate\nwindow 1536x2048\nstate\nwindow 1920x1080\nstate\n",
+                      "--window 1080x2340");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), 3u);
+    EXPECT_EQ(json::parse(r.lines[0])["canvas"], json::parse("[1080, 2340]"));
+    EXPECT_EQ(json::parse(r.lines[1])["canvas"], json::parse("[1080, 1440]")) << "a tablet";
+    EXPECT_EQ(json::parse(r.lines[2])["canvas"], json::parse("[1080, 1440]"))
+        << "a landscape window shows the tablet's shape";
 }
 
 TEST_F(ScriptRun, DamagedSaveIsMovedAsideAndTheGameStartsClean) {
