@@ -8,15 +8,17 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
-#include <thread>
 
 #include "analytics/AnalyticsKit.h"
 #include "app/AssetCheck.h"
 #include "app/DataRoot.h"
+#include "app/FrameFigures.h"
 #include "app/ScriptDriver.h"
+#include "core/CatalogueCache.h"
 #include "core/ContentLoader.h"
 #include "platform/AudioDevice.h"
 #include "platform/Button.h"
+#include "platform/CacheFolder.h"
 #include "platform/Clock.h"
 #include "platform/DataFolderLock.h"
 #include "platform/KeyValueStore.h"
@@ -100,6 +102,7 @@ bool GameApp::Setup(const Options& options, std::string& error) {
     if (!root) return false;
     p.assetsDir = *root + "/assets";
     p.contentDir = *root + "/content";
+    p.cacheDir = CacheFolder::DefaultRoot();
     p.headless = options.headless;
 
     // A script always runs on a fixed clock so that its waits move the calendar with the game.
@@ -152,7 +155,7 @@ bool GameApp::Setup(const Options& options, std::string& error) {
     p.display = display_.get();
     p.audio = audio_.get();
 
-    CatalogueLoadResult loaded = ContentLoader::LoadCatalogue(p.contentDir, p.assetsDir);
+    CatalogueLoadResult loaded = CatalogueCache::Load(p.contentDir, p.assetsDir, p.cacheDir);
     if (!loaded.ok()) {
         error = loaded.error;
         return false;
@@ -192,13 +195,34 @@ void GameApp::DrawNow() {
 
 int GameApp::RunWindow() {
     using Clock = std::chrono::steady_clock;
+    // Ticks at 60 a second at most, paced by the clock: a virtual screen does not hold a present
+    // back to its refresh, and a frame with nothing new is not drawn at all, so between ticks
+    // the game sleeps until the next one is due or input arrives. Once nothing has changed on
+    // screen for a fifth of a second it ticks at 20 a second until something does (input wakes it
+    // at once; a blinking cursor keeps its time within a tick).
+    const auto busy = std::chrono::microseconds(16667), idle = std::chrono::microseconds(50000);
+    int still = 0;
     auto last = Clock::now();
+    auto due = last;
+    bool overlay = options_.frameStats;
+    bool audioReady = false;
+    FrameFigures figures;
     std::vector<InputEvent> input;
     while (true) {
         input.clear();
         display_->PollEvents(input);
         for (const InputEvent& e : input)
             if (e.kind == InputEvent::Kind::Quit) return 0;
+        // The developer's key is the engine's, not the game's.
+        size_t before = input.size();
+        std::erase_if(input, [](const InputEvent& e) {
+            return e.kind == InputEvent::Kind::Key && e.key == "F3";
+        });
+        if ((before - input.size()) % 2 == 1) {
+            overlay = !overlay;
+            if (!overlay) display_->SetOverlay("");
+            figures = {};
+        }
         auto now = Clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
@@ -206,7 +230,28 @@ int GameApp::RunWindow() {
         dt = std::min(dt, 0.1f);
         if (fixedClock_) fixedClock_->Advance(dt);
         loop_->Tick(dt, input, display_.get());
-        if (!display_->wantsVsync()) std::this_thread::sleep_for(std::chrono::milliseconds(8));
+        // Sound starts once the first frame is up: opening the device would only delay it.
+        if (!audioReady) {
+            audioReady = true;
+            audio_->Prepare();
+        }
+        auto worked = Clock::now();
+        if (overlay) {
+            figures.Add(std::chrono::duration<double, std::milli>(worked - now).count(),
+                        loop_->drewLastFrame());
+            if (figures.seconds(now) >= 0.25) {
+                Display::FrameStats stats = display_->frameStats();
+                display_->SetOverlay(
+                    figures.Text(stats.drawCalls, stats.walked, SceneObject::liveCount()));
+                figures = {};
+            }
+        }
+        still = loop_->drewLastFrame() || !input.empty() ? 0 : still + 1;
+        const auto period = still >= 12 ? idle : busy;
+        due += period;
+        if (due < worked - period) due = worked;  // fell behind: do not rush to catch up
+        auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(due - Clock::now());
+        if (wait.count() > 0) display_->WaitForEvents(static_cast<int>(wait.count()));
     }
 }
 

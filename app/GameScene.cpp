@@ -96,16 +96,17 @@ std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue, const Sc
     sound.keyPressSound = "sounds/key.wav";
     sound.collectCoinsSound = "sounds/coins.wav";
 
-    // Puzzle display and the catalogue's level objects.
+    // Puzzle display, which builds the level it shows, and the catalogue's level records.
     SceneObject* puzzleObject = find("PuzzlePanel");
     SceneObject* levels = find("PuzzlePanel/Levels");
     if (puzzleObject && levels) {
         auto& puzzle = puzzleObject->AddComponent<PuzzlePanel>();
+        puzzle.levels = levels;
         puzzle.textMeshProPrefab = find("PuzzlePanel/textMeshProPrefab");
         puzzle.puzzleCategoryText = find.Get<Label>("PuzzlePanel/puzzleCategoryText");
         scene->puzzle = &puzzle;
         controller.navigator.Attach(ScreenId::Puzzle, puzzle);
-        CatalogueBuilder::Build(catalogue, *levels, controller.levelSets, controller.dailyLevels);
+        CatalogueBuilder::Build(catalogue, controller);
     }
 
     // Keyboard and answer slots.

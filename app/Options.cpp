@@ -11,7 +11,8 @@ namespace quorvel {
 
 const char* Options::Usage() {
     return "usage: quorvel [--headless] [--data-dir DIR] [--now 2024-03-05T10:00:00Z] [--seed N]\n"
-           "               [--script FILE|-] [--ads=off|fill|nofill] [--window WxH] [--help]\n"
+           "               [--script FILE|-] [--ads=off|fill|nofill] [--window WxH]\n"
+           "               [--frame-stats] [--help]\n"
            "  --headless      no window: draw offscreen (for scripts and tests)\n"
            "  --data-dir DIR  where the save, the log and events.jsonl live\n"
            "  --now ISO       fix the clock at this UTC moment; scripts advance it\n"
@@ -22,7 +23,9 @@ const char* Options::Usage() {
            "  --ads MODE      test adverts: fill (every advert ready, the default), nofill\n"
            "                  (none ever ready), off (no adverts at all)\n"
            "  --window WxH    the window's size in pixels (offscreen too), e.g. 1080x2340;\n"
-           "                  the canvas takes its shape: 1080 wide, as tall as the shape gives\n";
+           "                  the canvas takes its shape: 1080 wide, as tall as the shape gives\n"
+           "  --frame-stats   show frame time, drawn items and scene objects over a window\n"
+           "                  (F3 turns it on and off)\n";
 }
 
 std::string Options::DefaultDataDir() {
@@ -79,6 +82,8 @@ bool Options::Parse(int argc, char** argv, Options& out, std::string& error) {
         if (name == "--headless") {
             if (!noValue()) return false;
             out.headless = true;
+        } else if (name == "--frame-stats") {
+            out.frameStats = true;
         } else if (name == "--help" || name == "-h") {
             if (!noValue()) return false;
             out.help = true;

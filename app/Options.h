@@ -19,6 +19,7 @@ struct Options {
     // The window's size in pixels (offscreen: the output's); 0 keeps the default, a 9:16 phone.
     int windowWidth = 0, windowHeight = 0;
     bool help = false;
+    bool frameStats = false;  // the developer's frame figures over a window
 
     // Returns false with a message for a bad command line.
     static bool Parse(int argc, char** argv, Options& out, std::string& error);

@@ -64,10 +64,8 @@ SceneObject* FindTopmost(SceneObject& root, const std::string& name, Vec2 canvas
     return lastOnCanvas ? lastOnCanvas : last;
 }
 
-json LevelJson(const SceneObject* levelObject) {
+json LevelJson(const LevelData* data) {
     json j = json::object();
-    const LevelData* data =
-        levelObject ? levelObject->GetComponentInChildren<LevelData>(true) : nullptr;
     if (!data) return j;
     j["answer"] = data->puzzleLines;
     j["difficulty"] = data->difficulty;
@@ -297,18 +295,18 @@ json ScriptDriver::CatalogueJson() const {
             p["coinPrice"] = pack.levelPackCoinUnlockAmount;
             p["trophyPrice"] = pack.levelPackTrophyUnlockAmount;
             json levels = json::array();
-            for (const SceneObject* level : pack.levels) levels.push_back(LevelJson(level));
+            for (const LevelData* level : pack.levels) levels.push_back(LevelJson(level));
             p["levels"] = levels;
             packs.push_back(p);
         }
         s["packs"] = packs;
         json bonus = json::array();
-        for (const SceneObject* level : set.bonusLevels) bonus.push_back(LevelJson(level));
+        for (const LevelData* level : set.bonusLevels) bonus.push_back(LevelJson(level));
         s["bonusLevels"] = bonus;
         sets[LevelSetNameString(set.levelSetName)] = s;
     }
     json daily = json::array();
-    for (const SceneObject* level : c.dailyLevels) daily.push_back(LevelJson(level));
+    for (const LevelData* level : c.dailyLevels) daily.push_back(LevelJson(level));
     return {{"sets", sets}, {"dailyLevels", daily}};
 }
 

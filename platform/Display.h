@@ -63,12 +63,29 @@ class Display {
     // Drains pending window events; a script-driven display returns none.
     virtual void PollEvents(std::vector<InputEvent>& out) = 0;
     virtual void Draw(const SceneObject& root) = 0;
+    // The frame loop's draw: a display that can tell may skip a frame that would look exactly
+    // like the one it shows. True when it drew.
+    virtual bool Refresh(const SceneObject& root) {
+        Draw(root);
+        return true;
+    }
     virtual bool SaveScreenshot(const std::string& pngPath) = 0;
     // Asks for an output of this pixel size (a script choosing the window's shape); false when
     // the display cannot change it.
     virtual bool SetOutputSize(int /*pixelWidth*/, int /*pixelHeight*/) { return false; }
     // Wall-clock seconds a frame takes to pace a window (0 = free running).
     virtual bool wantsVsync() const { return false; }
+    // Sleeps until an input event is pending or the time is up (a display without events of
+    // its own returns at once).
+    virtual void WaitForEvents(int /*milliseconds*/) {}
+    // Text drawn over the frame for developers (frame figures); empty for none.
+    virtual void SetOverlay(const std::string& /*text*/) {}
+    // What the last drawn frame took: SDL drawing calls, and the active objects walked.
+    struct FrameStats {
+        int drawCalls = 0;
+        int walked = 0;
+    };
+    virtual FrameStats frameStats() const { return {}; }
 };
 
 }  // namespace quorvel

@@ -26,13 +26,13 @@ bool Contains(const Transform& t, Vec2 canvasPoint) {
 }
 
 bool IsRaycastTarget(const SceneObject& o) {
-    if (auto* img = o.GetComponent<Image>(); img && img->enabled && img->raycastTarget) return true;
-    if (auto* lbl = o.GetComponent<Label>(); lbl && lbl->enabled && lbl->raycastTarget) return true;
+    if (auto* img = o.image(); img && img->enabled && img->raycastTarget) return true;
+    if (auto* lbl = o.label(); lbl && lbl->enabled && lbl->raycastTarget) return true;
     return false;
 }
 
 bool Clips(const SceneObject& o) {
-    auto* clip = o.GetComponent<ClipRect>();
+    const ClipRect* clip = o.clipRect();
     return clip && clip->enabled;
 }
 
@@ -47,7 +47,7 @@ void FindTopmost(const SceneObject& o, Vec2 p, const SceneObject*& top) {
 
 Button* AsButton(const ObjectRef& ref) {
     SceneObject* o = ref.Get();
-    return o ? o->GetComponent<Button>() : nullptr;
+    return o ? o->button() : nullptr;
 }
 
 const SceneObject* TopmostAt(const SceneObject& root, Vec2 p) {
@@ -65,9 +65,8 @@ struct Handler {
 std::vector<Handler> HandlersAbove(const SceneObject* hit) {
     std::vector<Handler> found;
     for (SceneObject* o = const_cast<SceneObject*>(hit); o; o = o->parent())
-        for (const auto& c : o->components())
-            if (auto* h = dynamic_cast<DragHandler*>(c.get()); h && c->enabled)
-                found.push_back({o, h});
+        if (DragHandler* h = o->dragHandler(); h && o->dragHandlerComponent()->enabled)
+            found.push_back({o, h});
     return found;
 }
 
@@ -125,7 +124,7 @@ void EventSystem::EndDrag(int pointerId, PointerState& state, Vec2 p) {
 Button* EventSystem::HitTest(Vec2 canvasPoint) const {
     const SceneObject* top = TopmostAt(root_, canvasPoint);
     for (const SceneObject* o = top; o; o = o->parent()) {
-        if (auto* b = o->GetComponent<Button>(); b && b->enabled) return b;
+        if (auto* b = o->button(); b && b->enabled) return b;
     }
     return nullptr;
 }

@@ -15,7 +15,7 @@ namespace {
 void CollectBehaviours(SceneObject& o, std::vector<Behaviour*>& out) {
     if (!o.activeSelf() || o.destroyed()) return;
     for (auto& c : o.components())
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) out.push_back(b);
+        if (c->kind() == ComponentKind::Behaviour) out.push_back(static_cast<Behaviour*>(c.get()));
     for (size_t i = 0; i < o.childCount(); ++i) CollectBehaviours(*o.child(i), out);
 }
 
@@ -37,11 +37,16 @@ void FrameLoop::Tick(float dt, const std::vector<InputEvent>& input, Display* di
     CanvasView view = shape ? shape->view() : CanvasView::Fit(1080, 1920);
     for (const InputEvent& e : input) events_.Dispatch(e, view);
 
-    std::vector<Behaviour*> behaviours;
-    CollectBehaviours(root_, behaviours);
-    std::stable_sort(behaviours.begin(), behaviours.end(), [](Behaviour* a, Behaviour* b) {
-        return a->executionOrder < b->executionOrder;
-    });
+    if (collectedAt_ != SceneObject::structureVersion()) {
+        behaviours_.clear();
+        CollectBehaviours(root_, behaviours_);
+        std::stable_sort(behaviours_.begin(), behaviours_.end(), [](Behaviour* a, Behaviour* b) {
+            return a->executionOrder < b->executionOrder;
+        });
+        collectedAt_ = SceneObject::structureVersion();
+    }
+    // This frame's list: what a behaviour adds or removes now takes effect from the next frame.
+    const std::vector<Behaviour*>& behaviours = behaviours_;
     // Every new behaviour starts before any behaviour updates, so Update can rely on the others.
     for (Behaviour* b : behaviours) {
         if (Runnable(b) && !b->started_) {
@@ -56,7 +61,7 @@ void FrameLoop::Tick(float dt, const std::vector<InputEvent>& input, Display* di
     for (Behaviour* b : behaviours)
         if (Runnable(b)) b->StepCoroutines(false);
 
-    if (display) display->Draw(root_);
+    drew_ = display && display->Refresh(root_);
 
     for (Behaviour* b : behaviours)
         if (Runnable(b)) b->StepCoroutines(true);

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/Component.h"
+#include "platform/DrawMemo.h"
 #include "platform/Math.h"
 #include "platform/SceneObject.h"
 
@@ -26,10 +28,13 @@ class Image : public Component, public Cloneable {
     // A vector image (SVG sprite) gets a drop shadow when a level loads.
     bool isVector() const { return sprite.size() > 4 && sprite.ends_with(".svg"); }
 
+    // What the renderer keeps of this image between frames (its own business).
+    mutable std::unique_ptr<DrawMemo> memo;
+
     void CloneInto(SceneObject& target) const override { target.AddComponent<Image>(*this); }
-    Image() = default;
+    Image() : Component(ComponentKind::Image) {}
     Image(const Image& o)
-        : Component(),
+        : Component(ComponentKind::Image),
           Cloneable(),
           sprite(o.sprite),
           color(o.color),

@@ -62,6 +62,15 @@ void HeadlessDisplay::Draw(const SceneObject& root) {
     SDL_RenderFlush(renderer_);
 }
 
+void HeadlessDisplay::SetOverlay(const std::string& text) {
+    scene_->SetOverlay(text);
+}
+
+Display::FrameStats HeadlessDisplay::frameStats() const {
+    SceneRenderer::Stats s = scene_->stats();
+    return {s.drawCalls, s.walked};
+}
+
 bool HeadlessDisplay::SaveScreenshot(const std::string& pngPath) {
     if (!surface_) return false;
     if (IMG_SavePNG(surface_.get(), pngPath.c_str()) != 0) {

@@ -32,6 +32,8 @@ class HeadlessDisplay : public Display {
     void Draw(const SceneObject& root) override;
     bool SaveScreenshot(const std::string& pngPath) override;
     bool SetOutputSize(int pixelWidth, int pixelHeight) override;
+    void SetOverlay(const std::string& text) override;
+    FrameStats frameStats() const override;
 
     // The last frame, for tests and tools: x right, y down.
     SDL_Color PixelAt(int x, int y) const;

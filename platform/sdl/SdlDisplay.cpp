@@ -98,6 +98,8 @@ bool SdlDisplay::SetOutputSize(int width, int height) {
 
 bool SdlDisplay::EnsureFrameTexture(int width, int height) {
     if (frame_ && frameWidth_ == width && frameHeight_ == height) return true;
+    stale_ = true;
+    targetHolds_ = false;
     frame_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                    width, height));
     frameWidth_ = frame_ ? width : 0;
@@ -113,14 +115,49 @@ void SdlDisplay::Draw(const SceneObject& root) {
     CanvasView v = view();
     if (v.pixelWidth <= 0 || v.pixelHeight <= 0) return;  // minimised
     bool offscreen = EnsureFrameTexture(v.pixelWidth, v.pixelHeight);
+    scene_->PrepareFrame(root, v);
     if (offscreen) SDL_SetRenderTarget(renderer_, frame_.get());
-    scene_->DrawFrame(root, v);
-    if (offscreen) {
-        SDL_SetRenderTarget(renderer_, nullptr);
-        SDL_RenderCopy(renderer_, frame_.get(), nullptr, nullptr);
+    scene_->RunFrame(false);
+    if (offscreen) SDL_SetRenderTarget(renderer_, nullptr);
+    targetHolds_ = offscreen;
+    Present();
+}
+
+bool SdlDisplay::Refresh(const SceneObject& root) {
+    CanvasView v = view();
+    if (v.pixelWidth <= 0 || v.pixelHeight <= 0) return false;  // minimised
+    bool offscreen = EnsureFrameTexture(v.pixelWidth, v.pixelHeight);
+    bool changed = scene_->PrepareFrame(root, v);
+    if (!changed && !stale_ && drawn_) return false;
+    if (changed || !targetHolds_) {
+        if (offscreen) SDL_SetRenderTarget(renderer_, frame_.get());
+        // The frame texture keeps the last frame: only what changed is drawn into it again.
+        scene_->RunFrame(targetHolds_);
+        if (offscreen) SDL_SetRenderTarget(renderer_, nullptr);
+        targetHolds_ = offscreen;
     }
+    Present();
+    return true;
+}
+
+void SdlDisplay::Present() {
+    if (frame_) SDL_RenderCopy(renderer_, frame_.get(), nullptr, nullptr);
     drawn_ = true;
+    stale_ = false;
     SDL_RenderPresent(renderer_);
+}
+
+void SdlDisplay::WaitForEvents(int milliseconds) {
+    if (milliseconds > 0) SDL_WaitEventTimeout(nullptr, milliseconds);
+}
+
+void SdlDisplay::SetOverlay(const std::string& text) {
+    scene_->SetOverlay(text);
+}
+
+Display::FrameStats SdlDisplay::frameStats() const {
+    SceneRenderer::Stats s = scene_->stats();
+    return {s.drawCalls, s.walked};
 }
 
 bool SdlDisplay::SaveScreenshot(const std::string& pngPath) {
@@ -152,7 +189,12 @@ void SdlDisplay::PollEvents(std::vector<InputEvent>& out) {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
     SDL_Event e;
-    while (SDL_PollEvent(&e)) input_.Translate(e, v, ww, wh, out);
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_WINDOWEVENT && e.window.event != SDL_WINDOWEVENT_MOVED &&
+            e.window.event != SDL_WINDOWEVENT_ENTER && e.window.event != SDL_WINDOWEVENT_LEAVE)
+            stale_ = true;  // shown, exposed, resized, restored: show the frame again
+        input_.Translate(e, v, ww, wh, out);
+    }
 }
 
 }  // namespace quorvel

@@ -12,7 +12,8 @@ namespace quorvel {
 // subsystem. Everything is torn down together by Shutdown().
 class SdlSetup {
   public:
-    // Fonts and PNG images. False (with a log line) when either cannot start.
+    // PNG images (fonts and sound start when first needed: SdlLibraries). False, with a log
+    // line, when they cannot.
     static bool Init();
     // SDL_INIT_VIDEO, SDL_INIT_AUDIO...: started once each, on top of Init().
     static bool InitSubsystem(uint32_t flags);
