@@ -172,12 +172,16 @@ void BackgroundsStorePanel::OnCanvasChanged() {
     const float top = object().transform.size.y / 2;
     const float rowY[] = {top - 140, top - 240, top - 140};
     for (int i = 0; i < 3; ++i)
-        if (titleRow[i]) titleRow[i]->transform.localPosition.y = rowY[i];
+        if (titleRow[i]) {
+            Transform& t = titleRow[i]->transform;
+            t.SetAnchoredPosition({t.anchoredPosition().x, rowY[i]});
+        }
     if (!listArea || !list) return;
     const float listTop = top - 300, listBottom = -top + 20;
-    listArea->transform.localPosition.y = (listTop + listBottom) / 2;
-    listArea->transform.size.y = listTop - listBottom;
-    list->transform().size.y = listTop - listBottom;
+    Transform& area = listArea->transform;
+    area.SetAnchoredPosition({area.anchoredPosition().x, (listTop + listBottom) / 2});
+    area.Resize({area.size.x, listTop - listBottom});
+    list->transform().Resize({list->transform().size.x, listTop - listBottom});
 }
 
 void BackgroundsStorePanel::UpdateUI() {

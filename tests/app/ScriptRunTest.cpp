@@ -521,3 +521,67 @@ TEST_F(ScriptRun, MainMenuPlayGoesOnWithTheNextLevel) {
 }
 
 }  // namespace
+
+namespace {
+
+// Between levels, through the buttons: a finished pack's bonus level opened by the offer's
+// advert and paid with its 200 trophies; today's daily puzzle titled with its date; a
+// background bought and put behind the next level.
+TEST_F(ScriptRun, BetweenLevelsThroughTheButtons) {
+    RunResult cat = Run("catalogue\n");
+    ASSERT_EQ(cat.exitCode, 0) << cat.err;
+    const json catalogue = json::parse(cat.lines.at(0));
+    const json& words = catalogue["sets"]["WordPuzzles"];
+    const std::string ninth = AnswerLetters(words["packs"][0]["levels"][8]);
+    const std::string bonus = AnswerLetters(words["bonusLevels"][0]);
+
+    fs::remove_all(dataDir);
+    fs::create_directories(dataDir);
+    quorvel::KeyValueStore::Open((dataDir / "store.db").string(), 0)->SetInt("level", 9);
+    const std::string script =
+        "wait 1.5\nstate\ntype " + ninth +
+        "\nwait 4\ntap giftEarnedGiftButton\nwait 3.2\ntap giftCollectButton\n"
+        "tap noThanksButton\nwait 3.5\nstate\n"
+        // The celebration, then the offer; its PLAY plays a rewarded advert first.
+        "wait 4\ntap BonusLevelPopupPanel/Card/playButton\nwait 12\nstate\n"
+        "type " +
+        bonus + "\nwait 1.5\nstate\n";
+    RunResult r = Run(script, "--ads=fill");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), 4u) << r.err;
+    const json start = json::parse(r.lines[0]), select = json::parse(r.lines[1]),
+               bonusLevel = json::parse(r.lines[2]), solved = json::parse(r.lines[3]);
+    EXPECT_EQ(select["gameState"], "LevelSelect");
+    EXPECT_EQ(bonusLevel["gameState"], "Game");
+    EXPECT_EQ(bonusLevel["curLevelType"], "Bonus");
+    EXPECT_EQ(bonusLevel["levelText"], "BONUS LEVEL");
+    EXPECT_EQ(solved["gameState"], "LevelComplete");
+    EXPECT_EQ(solved["trophies"].get<int>() - select["trophies"].get<int>(), 200);
+    EXPECT_GT(select["trophies"].get<int>(), start["trophies"].get<int>());
+
+    fs::remove_all(dataDir);
+    fs::create_directories(dataDir);
+    {
+        auto store = quorvel::KeyValueStore::Open((dataDir / "store.db").string(), 0);
+        store->SetInt("level", 12);
+        store->SetInt("coins", 300);
+    }
+    RunResult d =
+        Run("wait 1\ntap dailyPuzzleButton\nwait 1.5\nstate\ntap HeaderPanel/TopBar/homeButton\n"
+            "wait 1\ntap backgroundsButton\nwait 0.5\ntap buyButton\nwait 0.3\n"
+            "tap BackgroundsStorePanel/closeButton\nwait 0.3\ntap wordPuzzlesPlayButton\nwait 1.5\n"
+            "state\nstore\n");
+    ASSERT_EQ(d.exitCode, 0) << d.err;
+    ASSERT_EQ(d.lines.size(), 3u) << d.err;
+    const json daily = json::parse(d.lines[0]), next = json::parse(d.lines[1]),
+               saved = json::parse(d.lines[2]);
+    EXPECT_EQ(daily["curLevelType"], "Daily");
+    EXPECT_EQ(daily["levelText"], "Mar. 05, 2024");
+    EXPECT_EQ(next["gameState"], "Game");
+    EXPECT_EQ(next["numCoins"], 0) << "the background cost all 300";
+    ASSERT_TRUE(saved.contains("background_index_use"));
+    const int inUse = saved["background_index_use"];
+    EXPECT_EQ(saved["background_" + std::to_string(inUse) + "_purchased"], 1);
+}
+
+}  // namespace
