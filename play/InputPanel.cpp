@@ -419,7 +419,7 @@ void InputPanel::Update() {
                 next->object().transform.localPosition + Vec3{kCursorOffsetX, kCursorOffsetY, 0};
     }
     blinkTimer += Time::deltaTime;
-    Image* image = inputCursor->GetComponent<Image>();
+    Image* image = inputCursor->image();
     if (blinkTimer <= kCursorShownUntil) {
         if (image) image->color = Color::White();
     } else if (blinkTimer <= kCursorHiddenUntil) {

@@ -31,7 +31,7 @@ void PlayKeyFeedback(SoundManager* soundManager) {
 }  // namespace
 
 Image* KeyboardObject::Background(const Button& key) {
-    return key.object().GetComponent<Image>();
+    return key.object().image();
 }
 
 Label* KeyboardObject::KeyLabel(const Button& key) {
