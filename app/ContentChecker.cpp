@@ -17,6 +17,7 @@
 #include "core/LevelSet.h"
 #include "core/RewardRules.h"
 #include "platform/Utf8.h"
+#include "platform/sdl/SdlLibraries.h"
 #include "platform/sdl/SdlSetup.h"
 #include "platform/sdl/TextRasterizer.h"
 #include "platform/sdl/TextRuns.h"
@@ -66,8 +67,8 @@ class Check {
     explicit Check(const ContentCheckPaths& paths) : paths_(paths) {}
     ~Check() {
         for (auto& [file, font] : faces_)
-            if (font) TTF_CloseFont(font);
-        if (emoji_) TTF_CloseFont(emoji_);
+            if (font) SdlLibraries::Ttf()->CloseFont(font);
+        if (emoji_) SdlLibraries::Ttf()->CloseFont(emoji_);
     }
     Check(const Check&) = delete;
     Check& operator=(const Check&) = delete;
@@ -273,7 +274,9 @@ class Check {
             Fault(f, entry, "the font of face " + Quote(part.face) + " cannot be opened");
             return;
         }
-        auto faceHas = [face](char32_t c) { return TTF_GlyphIsProvided32(face, c) != 0; };
+        auto faceHas = [face](char32_t c) {
+            return SdlLibraries::Ttf()->GlyphIsProvided32(face, c) != 0;
+        };
         for (const TextRun& run : TextRuns::Split(part.value, faceHas)) {
             if (run.emoji) {
                 Emoji(f, entry, run.text);
@@ -299,7 +302,7 @@ class Check {
         }
         for (char32_t cp : Utf8::CodePoints(cluster)) {
             if (cp < 0x80 || IsCombining(cp)) continue;  // keycap digits and joiners
-            if (!TTF_GlyphIsProvided32(font, cp)) {
+            if (!SdlLibraries::Ttf()->GlyphIsProvided32(font, cp)) {
                 Fault(f, entry,
                       "emoji " + Quote(cluster) + ": the colour emoji font has no " + Hex(cp));
                 return;
@@ -307,7 +310,7 @@ class Check {
         }
         // A sequence the font does not join falls apart into its pieces, side by side.
         int w = 0, h = 0;
-        if (TTF_SizeUTF8(font, cluster.c_str(), &w, &h) == 0 && singleEmoji_ > 0 &&
+        if (SdlLibraries::Ttf()->SizeUTF8(font, cluster.c_str(), &w, &h) == 0 && singleEmoji_ > 0 &&
             w > singleEmoji_ * 3 / 2)
             Fault(f, entry,
                   "emoji " + Quote(cluster) +
@@ -321,7 +324,8 @@ class Check {
         auto [it, fresh] = faces_.try_emplace(file, nullptr);
         if (fresh) {
             std::string path = (fs::path(paths_.assetsDir) / "fonts" / file).string();
-            it->second = TTF_OpenFont(path.c_str(), 48);
+            const TtfCalls* ttf = SdlLibraries::Ttf();
+            it->second = ttf ? ttf->OpenFont(path.c_str(), 48) : nullptr;
         }
         return it->second;
     }
@@ -329,9 +333,11 @@ class Check {
     TTF_Font* EmojiFont() {
         if (!emojiTried_) {
             emojiTried_ = true;
-            emoji_ = TTF_OpenFont(paths_.emojiFont.c_str(), kEmojiStrike);
+            const TtfCalls* ttf = SdlLibraries::Ttf();
+            emoji_ = ttf ? ttf->OpenFont(paths_.emojiFont.c_str(), kEmojiStrike) : nullptr;
             int h = 0;
-            if (emoji_) TTF_SizeUTF8(emoji_, "\xF0\x9F\x98\x80", &singleEmoji_, &h);
+            if (emoji_)
+                SdlLibraries::Ttf()->SizeUTF8(emoji_, "\xF0\x9F\x98\x80", &singleEmoji_, &h);
         }
         return emoji_;
     }

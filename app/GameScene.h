@@ -23,6 +23,7 @@ class HintPanel;
 class HintRewardPanel;
 class AdManager;
 class LevelCompletePanel;
+class CanvasSetupManager;
 class DailyGiftPanel;
 class TabBarPanel;
 class EnvironmentController;
@@ -56,6 +57,7 @@ struct GameScene {
     HintRewardPanel* hintReward = nullptr;  // the hint stocks that slide in from the right
     AdManager* adManager = nullptr;  // rewarded adverts, banner and entitlement for the screens
     LevelCompletePanel* levelComplete = nullptr;
+    CanvasSetupManager* fitting = nullptr;  // fits the canvas to the window, then tells the screens
     DailyGiftPanel* dailyGift = nullptr;
     TabBarPanel* tabBar = nullptr;
     EnvironmentController* environment = nullptr;

@@ -230,8 +230,8 @@ bool LayoutLoader::Build(const json& node, SceneObject& parent, const std::strin
     }
     const std::string path = (where.empty() ? "" : where + "/") + name->get<std::string>();
     Fields f(node, Where(path), error);
-    f.OnlyKeys({"name", "anchor", "pivot", "size", "pos", "scale", "rotation", "tag", "active",
-                "image", "label", "button", "children"},
+    f.OnlyKeys({"name", "anchor", "pivot", "size", "pos", "scale", "rotation", "stretch", "tag",
+                "active", "image", "label", "button", "children"},
                "");
     SceneObject& o = SceneObject::Create(name->get<std::string>(), parent);
     Transform& t = o.transform;
@@ -247,6 +247,8 @@ bool LayoutLoader::Build(const json& node, SceneObject& parent, const std::strin
     f.Number("rotation", rotation, -MAX_ROTATION, MAX_ROTATION);
     f.String("tag", o.tag);
     f.Bool("active", active);
+    // Follows its parent's size: a full-screen panel on a canvas as tall as the window.
+    f.Bool("stretch", t.stretch);
     if (!f.ok()) return false;
     t.SetAnchoredPosition(pos);
     t.localScale = {scale.x, scale.y, 1};
@@ -255,15 +257,17 @@ bool LayoutLoader::Build(const json& node, SceneObject& parent, const std::strin
     if (auto it = node.find("image"); it != node.end()) {
         if (!it->is_object()) return f.Fail("\"image\" must be an object");
         Fields j(*it, Where(path) + "image: ", error);
-        j.OnlyKeys(
-            {"sprite", "color", "radius", "raycast", "preserveAspect", "shadow", "shadowColor"},
-            "");
+        j.OnlyKeys({"sprite", "color", "radius", "raycast", "preserveAspect", "shadow",
+                    "shadowColor", "fillWindow"},
+                   "");
         Image& img = o.AddComponent<Image>();
         j.String("sprite", img.sprite);
         j.Colour("color", img.color);
         j.Number("radius", img.cornerRadius, 0, MAX_LENGTH);
         j.Bool("raycast", img.raycastTarget);
         j.Bool("preserveAspect", img.preserveAspect);
+        // Drawn into the window's margins too: the scene's background.
+        j.Bool("fillWindow", img.fillsWindow);
         if (it->contains("shadow")) {
             img.shadowEnabled = true;
             j.Pair("shadow", img.shadowOffset, -MAX_LENGTH, MAX_LENGTH);

@@ -39,39 +39,44 @@ const char* LevelTypeName(LevelType t) {
     return "";
 }
 
-bool OnCanvas(const SceneObject& o) {
-    return CanvasView{}.Contains(o.transform.Centre());
+bool OnCanvas(const SceneObject& o, Vec2 canvasSize) {
+    const Vec2 c = o.transform.Centre();
+    return c.x >= 0 && c.x <= canvasSize.x && c.y >= 0 && c.y <= canvasSize.y;
 }
 
 // The last active object of that name in draw order (the topmost), preferring one whose centre
 // is on the canvas: a panel slid off to the side keeps its buttons active but out of reach.
-void FindAllVisible(SceneObject& o, const std::string& name, SceneObject*& last,
+void FindAllVisible(SceneObject& o, const std::string& name, Vec2 canvasSize, SceneObject*& last,
                     SceneObject*& lastOnCanvas) {
     if (!o.activeSelf() || o.destroyed()) return;
     if (o.name == name) {
         last = &o;
-        if (OnCanvas(o)) lastOnCanvas = &o;
+        if (OnCanvas(o, canvasSize)) lastOnCanvas = &o;
     }
     for (size_t i = 0; i < o.childCount(); ++i)
-        FindAllVisible(*o.child(i), name, last, lastOnCanvas);
+        FindAllVisible(*o.child(i), name, canvasSize, last, lastOnCanvas);
 }
 
-SceneObject* FindTopmost(SceneObject& root, const std::string& name) {
+SceneObject* FindTopmost(SceneObject& root, const std::string& name, Vec2 canvasSize) {
     SceneObject* last = nullptr;
     SceneObject* lastOnCanvas = nullptr;
-    FindAllVisible(root, name, last, lastOnCanvas);
+    FindAllVisible(root, name, canvasSize, last, lastOnCanvas);
     return lastOnCanvas ? lastOnCanvas : last;
 }
 
-json LevelJson(const SceneObject* levelObject) {
+json LevelJson(const LevelData* data) {
     json j = json::object();
-    const LevelData* data =
-        levelObject ? levelObject->GetComponentInChildren<LevelData>(true) : nullptr;
     if (!data) return j;
     j["answer"] = data->puzzleLines;
     j["difficulty"] = data->difficulty;
     j["category"] = data->category;
     return j;
+}
+
+// Stored strings and keys are whatever bytes were written, not always UTF-8: a bad byte is
+// printed as U+FFFD, as the event sink does, instead of throwing out of the run.
+std::string JsonLine(const json& j) {
+    return j.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 }  // namespace
@@ -114,7 +119,7 @@ SceneObject* ScriptDriver::FindVisible(const std::string& nameOrPath) const {
         if (!o) o = app_.scene().canvas->Find(nameOrPath);
         return o && o->activeInHierarchy() ? o : nullptr;
     }
-    return FindTopmost(root, nameOrPath);
+    return FindTopmost(root, nameOrPath, app_.scene().canvas->transform.size);
 }
 
 CanvasView ScriptDriver::View() const {
@@ -180,7 +185,9 @@ bool ScriptDriver::Execute(const std::string& line, bool& quit, std::string& err
             for (char c : arg) {
                 if (c == ' ') continue;
                 std::string name(1, static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
-                SceneObject* key = keyboard ? FindTopmost(keyboard->object(), name) : nullptr;
+                SceneObject* key = keyboard ? FindTopmost(keyboard->object(), name,
+                                                          app_.scene().canvas->transform.size)
+                                            : nullptr;
                 if (!key) {
                     error = "no visible key '" + name + "' on the keyboard";
                     return false;
@@ -203,14 +210,22 @@ bool ScriptDriver::Execute(const std::string& line, bool& quit, std::string& err
                 return false;
             }
             return true;
+        case Kind::Window:
+            if (!app_.display() || !app_.display()->SetOutputSize(command.width, command.height)) {
+                error = "cannot resize the window to " + arg;
+                return false;
+            }
+            // The canvas follows on the next frame, as it would after a player's resize.
+            app_.Frame();
+            return true;
         case Kind::State:
-            out_ << State().dump() << std::endl;
+            out_ << JsonLine(State()) << std::endl;
             return true;
         case Kind::Store:
-            out_ << Store().dump() << std::endl;
+            out_ << JsonLine(Store()) << std::endl;
             return true;
         case Kind::Catalogue:
-            out_ << CatalogueJson().dump() << std::endl;
+            out_ << JsonLine(CatalogueJson()) << std::endl;
             return true;
         case Kind::Quit:
             quit = true;
@@ -254,6 +269,8 @@ json ScriptDriver::State() const {
             panels.push_back(panel->name);
     }
     j["panels"] = panels;
+    const Vec2 canvas = scene.canvas->transform.size;
+    j["canvas"] = {canvas.x, canvas.y};
     return j;
 }
 
@@ -278,18 +295,18 @@ json ScriptDriver::CatalogueJson() const {
             p["coinPrice"] = pack.levelPackCoinUnlockAmount;
             p["trophyPrice"] = pack.levelPackTrophyUnlockAmount;
             json levels = json::array();
-            for (const SceneObject* level : pack.levels) levels.push_back(LevelJson(level));
+            for (const LevelData* level : pack.levels) levels.push_back(LevelJson(level));
             p["levels"] = levels;
             packs.push_back(p);
         }
         s["packs"] = packs;
         json bonus = json::array();
-        for (const SceneObject* level : set.bonusLevels) bonus.push_back(LevelJson(level));
+        for (const LevelData* level : set.bonusLevels) bonus.push_back(LevelJson(level));
         s["bonusLevels"] = bonus;
         sets[LevelSetNameString(set.levelSetName)] = s;
     }
     json daily = json::array();
-    for (const SceneObject* level : c.dailyLevels) daily.push_back(LevelJson(level));
+    for (const LevelData* level : c.dailyLevels) daily.push_back(LevelJson(level));
     return {{"sets", sets}, {"dailyLevels", daily}};
 }
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "app/Options.h"
+
 namespace quorvel {
 
 namespace {
@@ -22,6 +24,7 @@ constexpr Word kWords[] = {
     {"type", Kind::Type, "letters"},
     {"key", Kind::Key, "a key name"},
     {"screenshot", Kind::Screenshot, "a file name"},
+    {"window", Kind::Window, "a size like 1080x1920"},
     {"state", Kind::State, nullptr},
     {"store", Kind::Store, nullptr},
     {"catalogue", Kind::Catalogue, nullptr},
@@ -67,6 +70,10 @@ bool ScriptLine::Parse(std::string_view line, ScriptCommand& out, std::string& e
             return false;
         }
         out.frames = std::lround(seconds * 60.0);
+    }
+    if (word->kind == Kind::Window && !Options::ParseSize(arg, out.width, out.height)) {
+        error = "window needs a size like 1080x1920, not '" + arg + "'";
+        return false;
     }
     out.kind = word->kind;
     out.arg = arg;

@@ -18,14 +18,16 @@ struct ScriptCommand {
         Type,
         Key,
         Screenshot,
+        Window,
         State,
         Store,
         Catalogue,
         Quit
     };
-    Kind kind = Kind::None;  // None: a blank line or a comment
-    std::string arg;         // the object, letters, key or file
-    long frames = 0;         // Wait: whole frames at 60 a second
+    Kind kind = Kind::None;     // None: a blank line or a comment
+    std::string arg;            // the object, letters, key or file
+    long frames = 0;            // Wait: whole frames at 60 a second
+    int width = 0, height = 0;  // Window: the size in pixels
 };
 
 class ScriptLine {

@@ -141,9 +141,14 @@ void WireEnvironment(GameScene& scene, SceneFinder& find) {
     store.backgroundPanel = &background;
     store.coinTotalText = find.Get<Label>("BackgroundsStorePanel/CoinBadge/coinTotalText");
     store.closeButton = find.Get<Button>("BackgroundsStorePanel/closeButton");
-    if (SceneObject* area = find("BackgroundsStorePanel/EntryList"))
+    store.titleRow[0] = find("BackgroundsStorePanel/Title");
+    store.titleRow[1] = find("BackgroundsStorePanel/CoinBadge");
+    store.titleRow[2] = find("BackgroundsStorePanel/closeButton");
+    if (SceneObject* area = find("BackgroundsStorePanel/EntryList")) {
+        store.listArea = area;
         store.list =
             &ListView::Create(*area, "list", {area->transform.size.x, area->transform.size.y});
+    }
     controller.navigator.AttachPopup(ScreenId::Backgrounds, *storeObject);
     scene.backgroundsStore = &store;
     scene.panels.push_back(storeObject);

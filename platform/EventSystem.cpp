@@ -26,13 +26,13 @@ bool Contains(const Transform& t, Vec2 canvasPoint) {
 }
 
 bool IsRaycastTarget(const SceneObject& o) {
-    if (auto* img = o.GetComponent<Image>(); img && img->enabled && img->raycastTarget) return true;
-    if (auto* lbl = o.GetComponent<Label>(); lbl && lbl->enabled && lbl->raycastTarget) return true;
+    if (auto* img = o.image(); img && img->enabled && img->raycastTarget) return true;
+    if (auto* lbl = o.label(); lbl && lbl->enabled && lbl->raycastTarget) return true;
     return false;
 }
 
 bool Clips(const SceneObject& o) {
-    auto* clip = o.GetComponent<ClipRect>();
+    const ClipRect* clip = o.clipRect();
     return clip && clip->enabled;
 }
 
@@ -47,13 +47,13 @@ void FindTopmost(const SceneObject& o, Vec2 p, const SceneObject*& top) {
 
 Button* AsButton(const ObjectRef& ref) {
     SceneObject* o = ref.Get();
-    return o ? o->GetComponent<Button>() : nullptr;
+    return o ? o->button() : nullptr;
 }
 
 // The nearest enabled button at or above a hit graphic.
 Button* ButtonAbove(const SceneObject* hit) {
     for (const SceneObject* o = hit; o; o = o->parent()) {
-        if (auto* b = o->GetComponent<Button>(); b && b->enabled) return b;
+        if (auto* b = o->button(); b && b->enabled) return b;
     }
     return nullptr;
 }
@@ -73,9 +73,8 @@ struct Handler {
 std::vector<Handler> HandlersAbove(const SceneObject* hit) {
     std::vector<Handler> found;
     for (SceneObject* o = const_cast<SceneObject*>(hit); o; o = o->parent())
-        for (const auto& c : o->components())
-            if (auto* h = dynamic_cast<DragHandler*>(c.get()); h && c->enabled)
-                found.push_back({o, h});
+        if (DragHandler* h = o->dragHandler(); h && o->dragHandlerComponent()->enabled)
+            found.push_back({o, h});
     return found;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/Behaviour.h"
+#include "platform/DrawMemo.h"
 #include "platform/Math.h"
 #include "platform/Random.h"
 #include "platform/SceneObject.h"
@@ -86,6 +88,8 @@ class ParticleEffect : public Behaviour, public ParticleSettings, public Cloneab
     void Stop();
     // Removes every particle at once.
     void Clear();
+    // What the renderer keeps of this effect between frames (its own business).
+    mutable std::unique_ptr<DrawMemo> memo;
     bool emitting() const { return emitting_; }
     // Emitting, or particles still on screen.
     bool alive() const { return emitting_ || !particles_.empty(); }

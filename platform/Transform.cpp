@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 #include "platform/SceneObject.h"
 
@@ -115,6 +117,18 @@ void Transform::SetAnchoredPosition(Vec2 p) {
     Vec2 o = AnchorOffset(*this);
     localPosition.x = p.x + o.x;
     localPosition.y = p.y + o.y;
+}
+
+void Transform::Resize(Vec2 newSize) {
+    const Vec2 change = newSize - size;
+    std::vector<std::pair<Transform*, Vec2>> anchored;
+    for (const auto& child : owner_.children())
+        anchored.emplace_back(&child->transform, child->transform.anchoredPosition());
+    size = newSize;
+    for (auto& [child, at] : anchored) {
+        if (child->stretch) child->Resize(child->size + change);
+        child->SetAnchoredPosition(at);
+    }
 }
 
 bool Transform::Alive() const {

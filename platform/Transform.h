@@ -28,6 +28,13 @@ class Transform {
     Vec2 anchoredPosition() const;
     void SetAnchoredPosition(Vec2 p);
 
+    // The rectangle follows its parent's size: when the parent is resized it grows or shrinks by
+    // as much (a full-screen panel following the canvas).
+    bool stretch = false;
+    // Changes the rectangle's size; children keep their anchored positions, so what is pinned to
+    // an edge stays on it, and stretched children follow.
+    void Resize(Vec2 newSize);
+
     Vec3 position() const;  // world
     void SetPosition(Vec3 world);
     Vec3 eulerAngles() const;  // world

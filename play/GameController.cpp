@@ -382,22 +382,25 @@ void GameController::LoadLevel() {
     ReportLevelStart(curLevelSet->levelNum, curLevelSet->levelProgressKey);
 }
 
-void GameController::LoadLevel(SceneObject& levelObject) {
+void GameController::LoadLevel(const LevelData& level) {
     ++levelGeneration_;
     ResetLevel();
     userInactivityTimer = Constants::USER_INACTIVITY_START_TIME;
-    for (auto& child : levelObject.children()) {
-        if (child->destroyed()) continue;
-        child->SetActive(true);
-        if (auto* image = child->GetComponent<Image>();
-            image && image->isVector() && !image->shadowEnabled) {
-            image->shadowEnabled = true;
-            image->shadowOffset = {0, -4};
-            image->shadowColor = Color::Black();
+    // The puzzle display builds the level's object from its record.
+    SceneObject* levelObject = puzzlePanel ? &puzzlePanel->LevelObject(level) : nullptr;
+    if (levelObject) {
+        for (auto& child : levelObject->children()) {
+            if (child->destroyed()) continue;
+            child->SetActive(true);
+            if (auto* image = child->image(); image && image->isVector() && !image->shadowEnabled) {
+                image->shadowEnabled = true;
+                image->shadowOffset = {0, -4};
+                image->shadowColor = Color::Black();
+            }
         }
     }
-    LevelData* data = levelObject.GetComponentInChildren<LevelData>(true);
-    if (data && inputPanel) inputPanel->SetSolution(*data);
+    const LevelData* data = &level;
+    if (inputPanel) inputPanel->SetSolution(*data);
 
     int difficulty = data ? data->difficulty : 0;
     const RewardRules::LevelPay pay =
@@ -407,7 +410,7 @@ void GameController::LoadLevel(SceneObject& levelObject) {
     levelDifficulty = difficulty;
     levelCompleteGift = GetLevelCompleteGift();
 
-    if (puzzlePanel) puzzlePanel->LoadPuzzle(levelObject);
+    if (puzzlePanel && levelObject) puzzlePanel->LoadPuzzle(*levelObject);
     if (environmentController) environmentController->LevelBegin();
     if (puzzlePanel) puzzlePanel->SetLevelCategoryName(data ? data->category : "");
     if (headerPanel) headerPanel->SetDifficulty(difficulty);
@@ -484,19 +487,22 @@ void DestroyRichLabels(SceneObject& levelObject) {
 }  // namespace
 
 void GameController::ResetLevel() {
-    for (LevelSet& set : levelSets) {
-        for (SceneObject* o : set.levelObjects) ResetLevelObject(*o);
-        for (SceneObject* o : set.bonusLevels) ResetLevelObject(*o);
+    // Only levels with a built object have anything on screen to clear.
+    if (puzzlePanel) {
+        for (const PuzzlePanel::BuiltLevel& built : puzzlePanel->builtLevels())
+            ResetLevelObject(*built.object);
+        puzzlePanel->DropSpentLevels();
     }
     levelTimeElapsed = Constants::TIME_ELAPSED_START_AMOUNT;
 }
 
 void GameController::ClearLevel() {
-    if (curLevelSet) {
-        for (SceneObject* o : curLevelSet->levelObjects) DestroyRichLabels(*o);
-        for (SceneObject* o : curLevelSet->bonusLevels) DestroyRichLabels(*o);
-    }
-    for (SceneObject* o : dailyLevels) DestroyRichLabels(*o);
+    if (!puzzlePanel) return;
+    for (const PuzzlePanel::BuiltLevel& built : puzzlePanel->builtLevels())
+        if ((curLevelSet && built.level->set == curLevelSet->levelSetName) ||
+            built.level->set == LevelSetName::DailyPuzzles)
+            DestroyRichLabels(*built.object);
+    puzzlePanel->DropSpentLevels();
 }
 
 namespace {

@@ -20,7 +20,7 @@ class SoundManager;
 // and the hidden debug entry.
 class InputPanel : public Behaviour {
   public:
-    static constexpr float kThreeLineScale = 0.9f;
+    static constexpr float kThreeLineScale = 0.85f;
     // Scene references, set by the composition root.
     GameController* gameController = nullptr;
     KeyboardObject* keyboardObject = nullptr;

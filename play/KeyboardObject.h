@@ -40,6 +40,9 @@ class KeyboardObject : public Behaviour {
     static constexpr float kPreviewRise = 110;
 
     void Start() override;
+    // The canvas changed shape: a phone that became a tablet (or back) gets the other layout,
+    // with the keys' guide and colours carried over.
+    void OnCanvasChanged();
 
     void LetterButtonDown(Button& button);
     void LetterButtonUp(Button& button);
@@ -65,6 +68,8 @@ class KeyboardObject : public Behaviour {
     Button* FindKey(const std::string& name) const;
 
   private:
+    // The layout and preview this canvas shape calls for.
+    void ChooseLayout(SceneObject*& layout, Button*& preview) const;
     void BindKeys();
     void TypeKey(Button& key);
     bool PreviewShows(const Button& button) const;
@@ -75,7 +80,8 @@ class KeyboardObject : public Behaviour {
 
     SceneObject* activeLayout_ = nullptr;
     std::vector<Button*> keys_;
-    bool bound_ = false;
+    // Layouts whose keys have their handlers, each bound once.
+    std::vector<SceneObject*> boundLayouts_;
 };
 
 }  // namespace quorvel

@@ -168,6 +168,22 @@ void BackgroundsStorePanel::FillEntry(SceneObject& entry, int index) {
         text->text = using_ ? "IN USE" : "USE";
 }
 
+void BackgroundsStorePanel::OnCanvasChanged() {
+    const float top = object().transform.size.y / 2;
+    const float rowY[] = {top - 140, top - 240, top - 140};
+    for (int i = 0; i < 3; ++i)
+        if (titleRow[i]) {
+            Transform& t = titleRow[i]->transform;
+            t.SetAnchoredPosition({t.anchoredPosition().x, rowY[i]});
+        }
+    if (!listArea || !list) return;
+    const float listTop = top - 300, listBottom = -top + 20;
+    Transform& area = listArea->transform;
+    area.SetAnchoredPosition({area.anchoredPosition().x, (listTop + listBottom) / 2});
+    area.Resize({area.size.x, listTop - listBottom});
+    list->transform().Resize({list->transform().size.x, listTop - listBottom});
+}
+
 void BackgroundsStorePanel::UpdateUI() {
     if (list) list->ResetItems();
 }

@@ -40,6 +40,10 @@ class BackgroundsStorePanel : public Behaviour, public ListAdapter {
     void EmptyUseButtonPressed();
     void CloseButtonPressed();
     void UpdateUI();
+    // The title row keeps to the top edge and the list takes the rest of the canvas's height.
+    void OnCanvasChanged();
+    SceneObject* titleRow[3] = {};  // title, coin badge, close button
+    SceneObject* listArea = nullptr;
 
     // The list's entries: the plain look first, then the backgrounds.
     int ItemCount() const override;

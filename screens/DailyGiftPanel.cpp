@@ -213,6 +213,11 @@ void DailyGiftPanel::ResetReward() {
     }
 }
 
+void DailyGiftPanel::OnCanvasChanged() {
+    fit_.Remember(object());
+    fit_.Apply(40, 40);
+}
+
 void DailyGiftPanel::CloseDailyGiftPanel() {
     finished_ = rewardReceived;
     if (giftConfettiObject) giftConfettiObject->SetActive(false);

@@ -6,6 +6,7 @@
 #include "platform/Label.h"
 #include "platform/SceneObject.h"
 #include "play/ScreenInterfaces.h"
+#include "presentation/PanelFit.h"
 
 namespace quorvel {
 
@@ -54,6 +55,8 @@ class DailyGiftPanel : public Behaviour, public IDailyGiftScreen {
     void EnableLargeGiftButton();
     void ResetReward();
     void CloseDailyGiftPanel();
+    // Keeps the boxes and the gift inside a short canvas.
+    void OnCanvasChanged();
 
     Button* chosenButton = nullptr;
     bool rewardReceived = false;
@@ -66,6 +69,7 @@ class DailyGiftPanel : public Behaviour, public IDailyGiftScreen {
     void OpenBox();
     void Prepare();
     bool prepared_ = false;
+    PanelFit fit_;
     bool finished_ = false;
 };
 

@@ -11,6 +11,7 @@
 #include "play/GameController.h"
 #include "play/Navigator.h"
 #include "presentation/AppHaptics.h"
+#include "presentation/Helpers.h"
 #include "presentation/SoundManager.h"
 #include "presentation/UpdateExtension.h"
 #include "screens/BonusLevelPopupPanel.h"
@@ -233,6 +234,20 @@ Coroutine LevelSelectPanel::DoPackTransitionAnimation() {
     if (list) list->SmoothScrollToItem(next, 1.5f, PACK_OFFSET);
     co_await Wait(1.5);
     isDoingAnimations = false;
+}
+
+void LevelSelectPanel::OnCanvasChanged() {
+    // Clear of the header, however far it moved for the notch, and of the tab bar; a tablet's
+    // short canvas shrinks the page, and its buttons more.
+    fit_.Remember(object());
+    fit_.Apply(PanelFit::kBelowHeader + Helpers::GetTopSafeArea(),
+               PanelFit::kAboveTabBar + Helpers::GetBottomSafeArea());
+    if (!Helpers::IsTablet()) return;
+    for (Button* button : {playButton, dailyPuzzleButton}) {
+        if (!button) continue;
+        Vec3& scale = button->transform().localScale;
+        scale = {scale.x * kTabletButtonScale, scale.y * kTabletButtonScale, scale.z};
+    }
 }
 
 }  // namespace quorvel

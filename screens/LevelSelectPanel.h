@@ -5,6 +5,7 @@
 #include "platform/Label.h"
 #include "platform/ListView.h"
 #include "play/ScreenInterfaces.h"
+#include "presentation/PanelFit.h"
 #include "presentation/Screen.h"
 #include "screens/LevelSelectListAdapter.h"
 
@@ -43,6 +44,10 @@ class LevelSelectPanel : public Screen, public ILevelSelectScreen, public ILevel
 
     void Start() override;
     void OnShow() override;
+    // Fits the page between the header and the tab bar; a tablet shrinks the play and daily
+    // buttons more.
+    void OnCanvasChanged() override;
+    static constexpr float kTabletButtonScale = 0.6f;
 
     void UpdateUI();
     void LoadLevel(int levelNum);
@@ -62,6 +67,7 @@ class LevelSelectPanel : public Screen, public ILevelSelectScreen, public ILevel
     // Packs of the set, where the list should rest.
     int RestingPack() const;
     bool started_ = false;
+    PanelFit fit_;
 };
 
 }  // namespace quorvel

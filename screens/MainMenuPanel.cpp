@@ -8,6 +8,7 @@
 #include "core/RewardRules.h"
 #include "play/GameController.h"
 #include "play/Navigator.h"
+#include "presentation/Helpers.h"
 #include "presentation/SoundManager.h"
 #include "presentation/UpdateExtension.h"
 
@@ -125,6 +126,14 @@ void MainMenuPanel::HideMainMenuPanel() {
     // The slide itself is the navigator's, with the level's arrival.
     if (soundManager) soundManager->PlayButtonSoundWithHaptic();
     StartCoroutine(BannerAfterASlide(true));
+}
+
+void MainMenuPanel::OnCanvasChanged() {
+    // The panel moves down with the header for the top strip, so the header's drop and the tab
+    // bar's rise for the bottom strip both take their room from below.
+    fit_.Remember(object());
+    fit_.Apply(PanelFit::kBelowHeader,
+               PanelFit::kAboveTabBar + Helpers::GetTopSafeArea() + Helpers::GetBottomSafeArea());
 }
 
 }  // namespace quorvel

@@ -7,6 +7,7 @@
 #include "platform/Label.h"
 #include "platform/SceneObject.h"
 #include "play/ScreenInterfaces.h"
+#include "presentation/PanelFit.h"
 #include "presentation/Screen.h"
 
 namespace quorvel {
@@ -45,6 +46,9 @@ class MainMenuPanel : public Screen {
     void Start() override;
     void Update() override;
     void OnShow() override;
+    // The cards fill the room between the header and the tab bar; a tablet's short canvas
+    // shrinks them to fit.
+    void OnCanvasChanged() override;
 
     void PlaySetPressed(LevelSetName set);
     void LevelSelectPressed(LevelSetName set);
@@ -54,6 +58,7 @@ class MainMenuPanel : public Screen {
     void UpdateUI();
 
   private:
+    PanelFit fit_;
     void HideMainMenuPanel();
     Coroutine BannerAfterASlide(bool shown);
     void ApplyTrophyGates();

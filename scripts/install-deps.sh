@@ -10,7 +10,7 @@ packages=(
   librsvg2-dev libcairo2-dev libsqlite3-dev nlohmann-json3-dev libutf8proc-dev
   libcurl4-openssl-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  fonts-noto-color-emoji sox xvfb xauth clang-format ca-certificates
+  fonts-noto-color-emoji sox xvfb xauth clang clang-format ca-certificates
 )
 # Installing and packaging: the menu icons are drawn with rsvg-convert, the .deb's dependencies come
 # from dpkg-shlibdeps, and scripts/check-install.sh validates the menu entry, metainfo and man page.

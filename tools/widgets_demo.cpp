@@ -194,9 +194,10 @@ int main(int argc, char** argv) {
         if (!offscreen->ok()) return 1;
         display = std::move(offscreen);
     } else {
-        display = SdlDisplay::Open("Widgets", o.width, o.height);
+        std::string error;
+        display = SdlDisplay::Open("Widgets", error, o.width, o.height);
         if (!display) {
-            std::fprintf(stderr, "widgets_demo: cannot open a window (is there a display?)\n");
+            std::fprintf(stderr, "widgets_demo: %s\n", error.c_str());
             return 1;
         }
     }

@@ -26,7 +26,21 @@ uint8_t Coarse(uint8_t v) {
     return static_cast<uint8_t>(std::min(255, (v + 4) / 8 * 8));
 }
 
+// Past these the bakes no frame used lately are let go.
+constexpr size_t kMaxParticleBakes = 8192;
+constexpr size_t kMaxParticleBakeBytes = 32u << 20;
+
 }  // namespace
+
+size_t SceneRenderer::ParticleLookHash::operator()(const ParticleLook& k) const {
+    uint64_t h = k.texture * 0x9E3779B97F4A7C15ULL;
+    for (uint64_t part :
+         {static_cast<uint64_t>(static_cast<uint32_t>(k.width)),
+          static_cast<uint64_t>(static_cast<uint32_t>(k.height)),
+          static_cast<uint64_t>(static_cast<uint32_t>(k.angle)), static_cast<uint64_t>(k.colour)})
+        h = (h ^ part) * 0xBF58476D1CE4E5B9ULL + (h >> 29);
+    return static_cast<size_t>(h);
+}
 
 void SceneRenderer::DrawParticles(const ParticleEffect& effect, const SceneObject& object) {
     const auto& particles = effect.particles();
@@ -42,19 +56,17 @@ void SceneRenderer::DrawParticles(const ParticleEffect& effect, const SceneObjec
     // One texture at about the largest size drawn, so it is sampled near one to one.
     const float largest = effect.MaxWidth() * unit;
     int side = std::clamp(static_cast<int>(std::ceil(largest / 8)) * 8, 8, 256);
-    Cached* texture = nullptr;
+    const Cached* texture = nullptr;
+    ImageMemo& memo = MemoOf(effect);
     if (!effect.sprite.empty()) {
         float w = 0, h = 0;
-        texture = SpriteTexture(effect.sprite, static_cast<float>(side), static_cast<float>(side),
-                                true, w, h);
+        texture = SpriteTexture(memo, effect.sprite, true, static_cast<float>(side),
+                                static_cast<float>(side), w, h);
     } else {
         float radius = std::clamp(effect.roundness, 0.0f, 1.0f) * side * 0.5f;
-        texture = RoundedRectTexture(side, side, static_cast<int>(std::lround(radius)));
+        texture = RoundedRectTexture(memo, side, side, static_cast<int>(std::lround(radius)));
     }
-    if (!texture || !texture->texture) return;
-    SDL_Texture* tex = texture->texture.get();
-    SDL_SetTextureColorMod(tex, 255, 255, 255);
-    SDL_SetTextureAlphaMod(tex, 255);
+    if (!texture || !Ready(*texture) || !texture->texture) return;
 
     const float left = static_cast<float>(clip_.x), top = static_cast<float>(clip_.y);
     const float right = left + clip_.w, bottom = top + clip_.h;
@@ -111,51 +123,58 @@ void SceneRenderer::DrawParticles(const ParticleEffect& effect, const SceneObjec
         float fade = p.color.a > 0 ? alpha / p.color.a : 0;
         SDL_Color look{Coarse(colour.r), Coarse(colour.g), Coarse(colour.b),
                        Coarse(Channel(p.color.a))};
-        particleKey_.clear();
-        particleKey_ += std::to_string(w);
-        particleKey_ += 'x';
-        particleKey_ += std::to_string(h);
-        particleKey_ += 'a';
-        particleKey_ += std::to_string(static_cast<int>(angle));
-        particleKey_ += 'c';
-        for (uint8_t k : {look.r, look.g, look.b, look.a}) {
-            particleKey_ += std::to_string(k);
-            particleKey_ += ',';
-        }
-        particleKey_ += texture->key;
-        Baked* baked = particleBakes_.Get(particleKey_);
-        if (!baked) {
+        const ParticleLook key{
+            texture->serial, w, h, static_cast<int32_t>(angle),
+            (uint32_t{look.r} << 24) | (uint32_t{look.g} << 16) | (uint32_t{look.b} << 8) | look.a};
+        std::shared_ptr<Baked>& slot = particleBakes_[key];
+        if (!slot) {
             SurfaceBaker::Recipe recipe;
             recipe.width = static_cast<float>(w);
             recipe.height = static_cast<float>(h);
             recipe.angle = angle;
             recipe.layers.push_back({texture->surface.get(), look, 0, 0});
-            Baked entry;
-            SurfacePtr surface = SurfaceBaker::Bake(recipe, entry.left, entry.top);
-            if (!surface) continue;
-            entry.width = surface->w;
-            entry.height = surface->h;
-            entry.texture.reset(SDL_CreateTextureFromSurface(renderer_, surface.get()));
-            if (!entry.texture) continue;
-            SDL_SetTextureBlendMode(entry.texture.get(), SDL_BLENDMODE_BLEND);
+            auto entry = std::make_shared<Baked>();
+            SurfacePtr surface = SurfaceBaker::Bake(recipe, entry->left, entry->top);
+            if (surface) {
+                entry->width = surface->w;
+                entry->height = surface->h;
+                entry->texture.reset(SDL_CreateTextureFromSurface(renderer_, surface.get()));
+            }
+            if (!entry->texture) {
+                particleBakes_.erase(key);
+                continue;
+            }
+            SDL_SetTextureBlendMode(entry->texture.get(), SDL_BLENDMODE_BLEND);
+            entry->serial = nextSerial_++;
             ++rasterised_;
-            size_t cost = static_cast<size_t>(entry.width) * entry.height * 4 + particleKey_.size();
-            baked = &particleBakes_.Put(particleKey_, std::move(entry), cost);
+            particleBakesCost_ += static_cast<size_t>(entry->width) * entry->height * 4;
+            slot = std::move(entry);
         }
+        const Baked* baked = slot.get();
+        slot->lastUsed = frameNumber_;
         SDL_Rect dst{static_cast<int>(std::lround(centre.x - w * 0.5f)) + baked->left,
                      static_cast<int>(std::lround(centre.y - h * 0.5f)) + baked->top, baked->width,
                      baked->height};
         Uint8 mod = fade < 1 ? Channel(fade) : 255;
         if (mod == 0) continue;
-        if (mod != 255) SDL_SetTextureAlphaMod(baked->texture.get(), mod);
-        SDL_RenderCopy(renderer_, baked->texture.get(), nullptr, &dst);
-        if (mod != 255) SDL_SetTextureAlphaMod(baked->texture.get(), 255);
+        const SDL_Color fading{255, 255, 255, mod};
+        OpCopy(baked->texture.get(), baked->serial, nullptr, dst, &fading);
         ++drawCalls_;
     }
+    PruneParticleBakes();
     if (indices_.empty()) return;
-    SDL_RenderGeometry(renderer_, tex, vertices_.data(), static_cast<int>(vertices_.size()),
-                       indices_.data(), static_cast<int>(indices_.size()));
+    OpGeometry(texture->texture.get(), texture->serial, vertices_, indices_);
     ++drawCalls_;
+}
+
+void SceneRenderer::PruneParticleBakes() {
+    if (particleBakes_.size() <= kMaxParticleBakes && particleBakesCost_ <= kMaxParticleBakeBytes)
+        return;
+    std::erase_if(particleBakes_, [this](const auto& entry) {
+        if (entry.second->lastUsed + 1 >= frameNumber_) return false;
+        particleBakesCost_ -= static_cast<size_t>(entry.second->width) * entry.second->height * 4;
+        return true;
+    });
 }
 
 }  // namespace quorvel

@@ -21,6 +21,8 @@ std::string SdlInput::KeyName(SDL_Keycode key) {
         case SDLK_PERIOD:
         case SDLK_KP_PERIOD:
             return "Period";
+        case SDLK_F3:
+            return "F3";
         default:
             return {};
     }

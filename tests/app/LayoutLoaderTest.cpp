@@ -57,6 +57,7 @@ TEST_F(LayoutFiles, BuildsObjectsWithTheirComponentsAndIncludes) {
     Write("main.json", R"({"name": "Canvas", "size": [1080, 1920], "children": [
         {"name": "Coin", "pos": [10, -20], "rotation": 45, "active": false,
          "image": {"sprite": "sprites/coin.svg", "color": "#FF000080", "radius": 4}},
+        {"name": "Backdrop", "stretch": true, "image": {"fillWindow": true}},
         {"name": "Title", "label": {"text": "HI", "face": "bold", "size": 40, "align": "TopLeft",
                                     "color": "#102030"}},
         {"include": "buttons.json"}]})");
@@ -72,6 +73,11 @@ TEST_F(LayoutFiles, BuildsObjectsWithTheirComponentsAndIncludes) {
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->sprite, "sprites/coin.svg");
     EXPECT_EQ(image->color, Color::Rgb255(255, 0, 0, 128 / 255.0f));
+    EXPECT_FALSE(coin->transform.stretch || image->fillsWindow) << "neither unless asked";
+    SceneObject* backdrop = root->Find("Canvas/Backdrop");
+    ASSERT_NE(backdrop, nullptr);
+    EXPECT_TRUE(backdrop->transform.stretch);
+    EXPECT_TRUE(backdrop->GetComponent<Image>()->fillsWindow);
     Label* title = root->Find("Canvas/Title")->GetComponent<Label>();
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->face, "bold");

@@ -24,6 +24,7 @@ TEST(ScriptLine, ReadsEachCommandWithItsArgument) {
         {"type HEAD OVER", Kind::Type, "HEAD OVER", 0},
         {"key Backspace", Kind::Key, "Backspace", 0},
         {"screenshot out/menu.png", Kind::Screenshot, "out/menu.png", 0},
+        {"window 1536x2048", Kind::Window, "1536x2048", 0},
         {"state", Kind::State, "", 0},
         {"store", Kind::Store, "", 0},
         {"catalogue", Kind::Catalogue, "", 0},
@@ -37,6 +38,11 @@ TEST(ScriptLine, ReadsEachCommandWithItsArgument) {
         EXPECT_EQ(command.arg, c.arg) << c.line;
         EXPECT_EQ(command.frames, c.frames) << c.line;
     }
+    ScriptCommand window;
+    std::string error;
+    ASSERT_TRUE(ScriptLine::Parse("window 1920x1080", window, error)) << error;
+    EXPECT_EQ(window.width, 1920);
+    EXPECT_EQ(window.height, 1080);
 }
 
 TEST(ScriptLine, RefusesWhatIsNotACommand) {
@@ -56,6 +62,12 @@ TEST(ScriptLine, RefusesWhatIsNotACommand) {
         {"press", "press needs an object name"},
         {"type   ", "type needs letters"},
         {"screenshot", "screenshot needs a file name"},
+        {"window", "window needs a size"},
+        {"window 1080", "not '1080'"},
+        {"window 0x1920", "not '0x1920'"},
+        {"window 1080x-5", "not '1080x-5'"},
+        {"window 99999x1920", "not '99999x1920'"},
+        {"window 1080x1920x3", "not '1080x1920x3'"},
     };
     for (const Case& c : cases) {
         ScriptCommand command;

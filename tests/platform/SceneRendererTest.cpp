@@ -750,16 +750,40 @@ TEST(SceneRendererCompositingTest, BakedFramesMatchModulatedOnes) {
 }
 
 TEST(SceneRendererLetterboxTest, NothingSpillsOutsideTheCanvas) {
-    HeadlessDisplay display(1000, 1000);  // canvas 562.5 pixels wide, from x = 218.75
+    HeadlessDisplay display(1000, 1000);  // a 1080 x 1440 canvas 750 pixels wide, from x = 125
     auto root = SceneObject::CreateRoot("Canvas");
     SceneObject& spill = SceneObject::Create("Spill", *root);
-    spill.transform.localPosition = {0, 960, 0};
+    spill.transform.localPosition = {0, 720, 0};
     spill.transform.size = {600, 600};
     spill.AddComponent<Image>().color = kRed;
     display.Draw(*root);
-    EXPECT_TRUE(IsBackdrop(display.PixelAt(200, 500)));
+    EXPECT_TRUE(IsBackdrop(display.PixelAt(120, 500)));
     EXPECT_TRUE(IsBackdrop(display.PixelAt(5, 500)));
-    EXPECT_TRUE(Near(display.PixelAt(225, 500), 255, 0, 0));
+    EXPECT_TRUE(Near(display.PixelAt(130, 500), 255, 0, 0));
+}
+
+TEST(SceneRendererLetterboxTest, AWindowFillingBackgroundShowsBesideTheCanvasEvenUnderAScreen) {
+    HeadlessDisplay display(1920, 1080);  // landscape: the canvas is 810 pixels wide, from 555
+    auto root = SceneObject::CreateRoot("Canvas");
+    auto Box = [](SceneObject& parent, Vec2 at, Vec2 size, Color color) -> Image& {
+        SceneObject& o = SceneObject::Create("Box", parent);
+        o.transform.localPosition = {at.x, at.y, 0};
+        o.transform.size = size;
+        Image& image = o.AddComponent<Image>();
+        image.color = color;
+        return image;
+    };
+    Box(*root, {540, 720}, {1080, 1440}, kBlue).fillsWindow = true;
+    Box(*root, {-300, 720}, {400, 400}, kRed);  // moved off the canvas: stays clipped
+    for (bool covered : {false, true}) {
+        SCOPED_TRACE(covered ? "under a full-canvas screen" : "alone");
+        if (covered) Box(*root, {540, 720}, {1080, 1440}, kGreen);
+        display.Draw(*root);
+        EXPECT_TRUE(Near(display.PixelAt(5, 540), 0, 0, 255)) << "the left margin";
+        EXPECT_TRUE(Near(display.PixelAt(1915, 5), 0, 0, 255)) << "the right margin";
+        EXPECT_TRUE(Near(display.PixelAt(300, 540), 0, 0, 255)) << "nothing spills over it";
+        EXPECT_TRUE(Near(display.PixelAt(960, 540), 0, covered ? 255 : 0, covered ? 0 : 255));
+    }
 }
 
 // Confetti over a clipped list: what the game's effects and scroll views put on screen.
@@ -831,7 +855,8 @@ TEST(SceneRendererParticlesTest, ASeededRunDrawsTheSameConfettiEveryTime) {
 TEST(SceneRendererWindowTest, AWindowDrawsClipsAndParticlesAsTheOffscreenDisplay) {
     Platform::Get().assetsDir = QUORVEL_SOURCE_DIR "/assets";
     Log::SetQuiet(true);
-    auto window = SdlDisplay::Open("clip test", 540, 960);
+    std::string error;
+    auto window = SdlDisplay::Open("clip test", error, 540, 960);
     Log::SetQuiet(false);
     if (!window || window->view().pixelWidth != 540) GTEST_SKIP() << "no 540 x 960 window here";
     Random random;

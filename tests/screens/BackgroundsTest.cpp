@@ -39,6 +39,19 @@ TEST_F(BackgroundsTest, ExactlyThreeHundredCoinsBuyABackgroundThatGoesInUseAtOnc
     EXPECT_EQ(shop().InUse(), -1);
 }
 
+TEST_F(BackgroundsTest, TheMenuOpensTheStoreWithTheBalanceAndItsCloseButtonShutsIt) {
+    Start({{"level", 12}, {"coins", 450}});
+    Seconds(1);
+    Tap(*app->scene().mainMenu->backgroundsButton);
+    Seconds(0.5);
+    ASSERT_TRUE(shop().object().activeInHierarchy());
+    EXPECT_TRUE(shop().started());
+    EXPECT_EQ(shop().coinTotalText->text, "450");
+    EXPECT_GT(shop().list->viewCount(), 0u);
+    Tap(*shop().closeButton);
+    EXPECT_FALSE(shop().object().activeSelf());
+}
+
 TEST_F(BackgroundsTest, AnOutOfRangeIndexShowsThePlainLookAndSnowFallsOnlyInPlay) {
     Start({{"level", 12}, {"background_index_use", 99}});
     EXPECT_EQ(background().image->sprite, "");

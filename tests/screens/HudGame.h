@@ -84,6 +84,8 @@ class HudGame : public ::testing::Test {
         o.now = kNow;
         o.seed = 1;
         o.seedGiven = true;
+        o.windowWidth = windowWidth;
+        o.windowHeight = windowHeight;
         app = std::make_unique<GameApp>();
         std::string error;
         ASSERT_TRUE(app->Setup(o, error)) << error;
@@ -136,6 +138,7 @@ class HudGame : public ::testing::Test {
     LevelCompletePanel& panel() { return *app->scene().levelComplete; }
 
     std::filesystem::path dir;
+    int windowWidth = 0, windowHeight = 0;  // the offscreen window; 0: a 1080 x 1920 phone
     std::unique_ptr<GameApp> app;
     FakeRewardedAdverts ads;
     FakeBanner banner;
