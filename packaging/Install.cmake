@@ -12,8 +12,13 @@ set_property(SOURCE app/DataRoot.cpp APPEND PROPERTY COMPILE_DEFINITIONS
              QUORVEL_DATA_FROM_BIN="${quorvel_data_from_bin}" QUORVEL_BUILD_DIR="${CMAKE_BINARY_DIR}")
 
 install(TARGETS quorvel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The vector art library the game opens only when its picture cache misses, from ../lib/quorvel.
+# The vector art library, which the game loads itself when its raster cache lacks a picture:
+# private to the game, found relative to the binary like the data.
 install(TARGETS quorvel_vector LIBRARY DESTINATION lib/quorvel)
+file(RELATIVE_PATH quorvel_library_from_bin ${CMAKE_INSTALL_FULL_BINDIR}
+     ${CMAKE_INSTALL_PREFIX}/lib/quorvel)
+set_property(SOURCE platform/sdl/VectorLibraryHandle.cpp APPEND PROPERTY COMPILE_DEFINITIONS
+             QUORVEL_LIBRARY_FROM_BIN="${quorvel_library_from_bin}")
 install(DIRECTORY content DESTINATION ${QUORVEL_DATA_DESTINATION} PATTERN README.md EXCLUDE)
 # The fonts come with their licence; the emoji font is the system's (a package dependency).
 install(DIRECTORY assets DESTINATION ${QUORVEL_DATA_DESTINATION})
@@ -59,8 +64,8 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The libraries come from what the binary and the vector library link against; the font and
-# sound libraries are opened when first needed, and the emoji font by path, so they are named.
+# The libraries come from what the binary and the vector library link against; the emoji font
+# is opened by path, and the font and sound libraries are loaded by name when first needed.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-color-emoji, libsdl2-ttf-2.0-0, libsdl2-mixer-2.0-0")
 include(CPack)

@@ -18,8 +18,7 @@ fail() {
 # Plays the first word-puzzle level with binary $1 and fails unless it is solved and stored.
 play_level_one() {
     local bin="$1" data="$tmp/data-$RANDOM"
-    # A cold picture cache, so the first frame needs the vector art library installed beside it.
-    local run=(timeout 120 env -u QUORVEL_DATA_ROOT XDG_CACHE_HOME="$data-cache" "$bin" --headless
+    local run=(timeout 120 env -u QUORVEL_DATA_ROOT XDG_CACHE_HOME="$data/cache" "$bin" --headless
                --data-dir "$data" --now 2024-03-05T10:00:00Z --seed 7 --script -)
     local letters
     letters="$(echo catalogue | "${run[@]}" 2>"$tmp/err" | python3 -c '
@@ -29,19 +28,21 @@ print("".join(c for line in level["answer"] for c in line if "A" <= c <= "Z"))
 ')" || fail "$bin cannot list its levels: $(cat "$tmp/err")"
     [ -n "$letters" ] || fail "$bin lists no first level"
     # Played as the suite's first-level test plays it (tests/app/ScriptRunTest.cpp).
-    printf 'wait 1\nscreenshot %s\ntap TutorialPanel/Card/okayButton\ntype %s\nwait 0.5\nstate\nstore\n' \
-        "$data.png" "$letters" | "${run[@]}" >"$tmp/out" 2>"$tmp/err" ||
+    printf 'wait 1\ntap TutorialPanel/Card/okayButton\ntype %s\nwait 0.5\nstate\nstore\nscreenshot %s\n' \
+        "$letters" "$data/shot.png" | "${run[@]}" >"$tmp/out" 2>"$tmp/err" ||
         fail "$bin did not play level 1: $(cat "$tmp/err")"
-    [ -s "$data.png" ] || fail "$bin drew no first frame"
-    if grep -q "Cannot load" "$tmp/err"; then fail "$bin lacks a library: $(grep "Cannot load" "$tmp/err")"; fi
     grep -q '"gameState":"LevelComplete"' "$tmp/out" || fail "level 1 not complete: $(head -c 400 "$tmp/out")"
     grep -q '"level":2[,}]' "$tmp/out" || fail "level 1 not stored: $(tail -n1 "$tmp/out")"
+    # The screenshot drew the level's art from scratch: the vector art library came with it.
+    grep -q 'Vector art library loaded' "$data/quorvel.log" ||
+        fail "$bin drew without its vector art library: $(grep -i vector "$data/quorvel.log")"
     echo "check-install: $bin solved level 1 ($letters)"
 }
 
 # The files every install must hold, relative to its prefix.
 expected_files() {
     echo bin/quorvel
+    echo lib/quorvel/libquorvel_vector.so
     echo share/applications/$app_id.desktop
     echo share/metainfo/$app_id.metainfo.xml
     echo share/man/man6/quorvel.6
@@ -54,7 +55,6 @@ expected_files() {
     echo share/quorvel/assets/sounds/success.wav
     echo share/quorvel/assets/fonts/OFL.txt
     echo share/quorvel/assets/fonts/Montserrat-Bold.ttf
-    echo lib/quorvel/libquorvel_vector.so
 }
 
 BUILD_DIR="$build" bash "$here/scripts/build.sh" >/dev/null

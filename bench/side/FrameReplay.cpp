@@ -187,6 +187,8 @@ int LevelScreen(int pairs, int rounds, const char* root) {
     }
     std::printf("level screen with a catalogue of %zu levels%s%s\n", levels, root ? " from " : "",
                 root ? root : "");
+    // Level 2: the first level opens guided, under its how-to-play card.
+    s.app.store().SetInt("level", 2);
     for (int i = 0; i < 120; ++i) s.app.Frame();  // slides and pops settle
     if (!RecordAndCheck(s, error)) {
         std::fprintf(stderr, "level screen: %s\n", error.c_str());

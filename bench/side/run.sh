@@ -65,7 +65,14 @@ pair "headless, 10x catalogue (bare: shipped one)" \
     "QUORVEL_DATA_ROOT=$work/x10 $build/quorvel --headless --data-dir $work/h10"
 
 echo "== peak memory in a window"
-printf 'wait 1\ntype BIGDEAL\nwait 3\nquit\n' >"$work/play.txt"
+# Past the how-to-play card of the first level, where the build has one.
+tutorial=""
+printf 'wait 1\ntap TutorialPanel/Card/okayButton\nquit\n' >"$work/probe.txt"
+if "$build/quorvel" --headless --data-dir "$work/probe" --script "$work/probe.txt" >/dev/null 2>&1; then
+    tutorial='tap TutorialPanel/Card/okayButton\n'
+fi
+# Level 1 solved, then the level complete screen for a while.
+printf "wait 1\n${tutorial}type BIGDEAL\nwait 3\nquit\n" >"$work/play.txt"
 peak_kb() {
     /usr/bin/time -f '%M' -o "$work/rss" "$@" >/dev/null 2>&1 || true
     tail -1 "$work/rss"
@@ -77,15 +84,25 @@ bare_kb=$(peak_kb "$build/bench_BareWindow")
 awk -v g="$game_kb" -v b="$bare_kb" \
     'BEGIN {printf "%-44s game %5.0f MB  bare %5.0f MB  +%.0f MB\n", "a level played", g / 1024, b / 1024, (g - b) / 1024}'
 
-echo "== CPU of a level left alone in a window, over 10 s"
-"$build/quorvel" --data-dir "$work/idle" >/dev/null 2>&1 &
-game=$!
-sleep 4  # start-up, the slide in and the first pops are over
-ticks() { awk '{print $14 + $15}' "/proc/$game/stat"; }
-t0=$(ticks)
-sleep 10
-t1=$(ticks)
-kill "$game"
-wait "$game" 2>/dev/null || true
-awk -v d=$((t1 - t0)) -v hz="$(getconf CLK_TCK)" \
-    'BEGIN {printf "%-44s %.1f %% of one core\n", "level 1, untouched", 100 * d / hz / 10}'
+echo "== CPU of a level left alone in a window"
+# Level 2, reached headless on the same save: the first level is a guided one that animates.
+printf "wait 1\n${tutorial}type BIGDEAL\nwait 4\ntap giftEarnedGiftButton\nwait 3.2\ntap giftCollectButton\nwait 3\ntap noThanksButton\nwait 3.5\nquit\n" \
+    >"$work/level2.txt"
+"$build/quorvel" --headless --data-dir "$work/idle" --script "$work/level2.txt" >/dev/null 2>&1 || true
+# Seconds of CPU the process used from $1 to $2 seconds after it started, as % of one core.
+cpu_between() {
+    "$build/quorvel" --data-dir "$work/idle" >/dev/null 2>&1 &
+    local game=$! t0 t1
+    sleep "$1"
+    t0=$(awk '{print $14 + $15}' "/proc/$game/stat")
+    sleep "$(($2 - $1))"
+    t1=$(awk '{print $14 + $15}' "/proc/$game/stat")
+    kill "$game"
+    wait "$game" 2>/dev/null || true
+    awk -v d=$((t1 - t0)) -v hz="$(getconf CLK_TCK)" -v s=$(($2 - $1)) \
+        'BEGIN {printf "%.1f", 100 * d / hz / s}'
+}
+# The hint button pulses 5 s after the level opens, then every 15 s: between pulses only the
+# cursor blinks.
+echo "level 2 untouched, 9-19 s (cursor only)          $(cpu_between 9 19) % of one core"
+echo "level 2 untouched, 5-20 s (a whole pulse cycle)  $(cpu_between 5 20) % of one core"

@@ -24,19 +24,18 @@ State& Library() {
     return state;
 }
 
-// Beside the program first (where a build puts it), then in lib/quorvel beside its folder (an
-// installed game), then where the build put it, then the system's library path.
+// Beside the program first (where a build puts it), then where an install puts it relative to
+// the program (so a moved install still finds it), then the system's library path.
 std::vector<std::string> Candidates() {
     std::vector<std::string> paths;
     std::error_code ec;
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) {
         paths.push_back((exe.parent_path() / kFile).string());
-        paths.push_back((exe.parent_path() / ".." / "lib" / "quorvel" / kFile).string());
-    }
-#ifdef QUORVEL_LIBRARY_DIR
-    paths.push_back(std::string(QUORVEL_LIBRARY_DIR) + "/" + kFile);
+#ifdef QUORVEL_LIBRARY_FROM_BIN
+        paths.push_back((exe.parent_path() / QUORVEL_LIBRARY_FROM_BIN / kFile).string());
 #endif
+    }
     paths.emplace_back(kFile);
     return paths;
 }
