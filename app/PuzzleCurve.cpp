@@ -45,7 +45,11 @@ struct Entry {
 class Checker {
   public:
     explicit Checker(const SetContent& set)
-        : set_(set), daily_(set.name == LevelSetName::DailyPuzzles) {}
+        : set_(set),
+          daily_(set.name == LevelSetName::DailyPuzzles),
+          // An emoji puzzle reads its row of pictures as a compound or an idiom: that is the
+          // set's one trick, so its packs are held to grades and tags but not to variety.
+          variety_(set.name != LevelSetName::EmojiPuzzles) {}
 
     std::vector<std::string> Run() {
         const size_t packs = daily_ ? set_.packs.size() : set_.packs.size() - 1;
@@ -57,8 +61,8 @@ class Checker {
                 entries.push_back(
                     {&set_.bonusLevels[p], "bonus level of pack " + std::to_string(p)});
             for (const Entry& e : entries) Level(e);
-            TricksOnce(entries);
-            if (!daily_ && p > 0) MainTricksFresh(entries, p);
+            if (variety_) TricksOnce(entries);
+            if (variety_ && !daily_ && p > 0) MainTricksFresh(entries, p);
             mainTricks_.clear();
             for (const Entry& e : entries)
                 if (!e.level->tricks.empty()) mainTricks_[e.level->tricks.front()] = e.where;
@@ -192,6 +196,7 @@ class Checker {
 
     const SetContent& set_;
     const bool daily_;
+    const bool variety_;
     std::map<std::string, std::string> mainTricks_;  // of the pack before: trick -> where
     std::vector<std::string> faults_;
 };

@@ -86,6 +86,21 @@ TEST(PuzzleCurve, SetsKeepingTheRulesPass) {
     }
 }
 
+TEST(PuzzleCurve, EmojiPacksMayRepeatTheirTrickButNotGoUngraded) {
+    SetContent emoji =
+        MakeSet(LevelSetName::EmojiPuzzles, 5, [](size_t p, size_t) { return 1 + p / 2; });
+    for (PackContent& pack : emoji.packs)
+        for (LevelContent& level : pack.levels)
+            if (!level.tricks.empty()) level.tricks = {"compound"};
+    for (LevelContent& level : emoji.bonusLevels) level.tricks = {"compound"};
+    std::vector<std::string> faults = PuzzleCurve::Check(emoji);
+    EXPECT_TRUE(faults.empty()) << Lines(faults);
+    emoji.packs[2].levels[3].grade = 0;
+    faults = PuzzleCurve::Check(emoji);
+    ASSERT_EQ(faults.size(), 1u) << Lines(faults);
+    EXPECT_NE(faults[0].find("packs[2].levels[3]: has no \"grade\""), std::string::npos);
+}
+
 TEST(PuzzleCurve, TheGradedYearStartsOnAFriday) {
     EXPECT_EQ(PuzzleCurve::DailyWeekday(0), 5);
     EXPECT_EQ(PuzzleCurve::DailyWeekday(1), 6);
