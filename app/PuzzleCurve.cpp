@@ -53,6 +53,7 @@ class Checker {
 
     std::vector<std::string> Run() {
         const size_t packs = daily_ ? set_.packs.size() : set_.packs.size() - 1;
+        std::vector<Entry> days;
         for (size_t p = 0; p < packs; ++p) {
             std::vector<Entry> entries;
             for (size_t l = 0; l < set_.packs[p].levels.size(); ++l)
@@ -61,16 +62,19 @@ class Checker {
                 entries.push_back(
                     {&set_.bonusLevels[p], "bonus level of pack " + std::to_string(p)});
             for (const Entry& e : entries) Level(e);
-            if (variety_) TricksOnce(entries);
+            if (variety_ && !daily_) TricksOnce(entries);
             if (variety_ && !daily_ && p > 0) MainTricksFresh(entries, p);
+            if (daily_) days.insert(days.end(), entries.begin(), entries.end());
             mainTricks_.clear();
             for (const Entry& e : entries)
                 if (!e.level->tricks.empty()) mainTricks_[e.level->tricks.front()] = e.where;
         }
-        if (daily_)
+        if (daily_) {
+            DaysApart(days);
             Weekends();
-        else
+        } else {
             Curve(packs);
+        }
         return std::move(faults_);
     }
 
@@ -106,6 +110,19 @@ class Checker {
                 if (!fresh)
                     Fault(e.where, "trick " + Quote(trick) + " is played already by " + it->second +
                                        " in the same pack");
+            }
+    }
+
+    // Daily puzzles are played a day at a time, never as a pack: no two days running play the
+    // same trick.
+    void DaysApart(const std::vector<Entry>& days) {
+        for (size_t d = 1; d < days.size(); ++d)
+            for (const std::string& trick : days[d].level->tricks) {
+                const auto& before = days[d - 1].level->tricks;
+                if (std::find(before.begin(), before.end(), trick) != before.end())
+                    Fault(days[d].where, "trick " + Quote(trick) +
+                                             " is played the day before too (" + days[d - 1].where +
+                                             ")");
             }
     }
 

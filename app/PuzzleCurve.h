@@ -11,8 +11,9 @@ namespace quorvel {
 // The authoring rules a program can hold the puzzles to: every puzzle graded within its set's
 // range and tagged with the tricks it plays, packs that grow harder, a word set that starts
 // instant and ends thoughtful, a hard set that is hard, daily puzzles harder at the weekend, and
-// no trick used twice in a pack or as the main trick of neighbouring packs (emoji puzzles, which
-// all read a row of pictures, are spared the last two). Whether a puzzle is
+// no trick used twice in a pack or as the main trick of neighbouring packs (daily puzzles, played
+// a day at a time, only keep a trick from two days running; emoji puzzles, which all read a row
+// of pictures, are spared variety). Whether a puzzle is
 // fair, and whether its grade is right, only a solver can tell (content/README.md).
 class PuzzleCurve {
   public:

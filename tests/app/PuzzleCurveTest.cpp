@@ -151,9 +151,15 @@ const BadCase kBadCases[] = {
     {"a bonus level repeating its pack's trick",
      [] { return With(Word(), [](SetContent& s) { s.bonusLevels[6].tricks = {TrickFor(6, 3)}; }); },
      {"bonus level of pack 6: trick", "already by packs[6].levels[3]"}},
-    {"a daily pack repeating a trick",
-     [] { return With(Daily(), [](SetContent& s) { At(s, 20, 8).tricks = {TrickFor(20, 0)}; }); },
-     {"packs[20].levels[8]: trick", "already by packs[20].levels[0]"}},
+    {"two days running with one trick",
+     [] {
+         return With(Daily(),
+                     [](SetContent& s) { At(s, 20, 6).tricks.push_back(TrickFor(20, 5)); });
+     },
+     {"packs[20].levels[6]: trick", "the day before too (packs[20].levels[5])"}},
+    {"two days running across a pack's end",
+     [] { return With(Daily(), [](SetContent& s) { At(s, 21, 0).tricks = {TrickFor(20, 8)}; }); },
+     {"packs[21].levels[0]: trick", "the day before too (packs[20].levels[8])"}},
     {"neighbouring packs opening with the same trick",
      [] {
          return With(Word(), [](SetContent& s) {
@@ -224,6 +230,13 @@ TEST(PuzzleCurve, FindsEveryBrokenRule) {
         });
         EXPECT_TRUE(found) << "no fault with " << c.expected.front() << "; got:" << Lines(faults);
     }
+}
+
+TEST(PuzzleCurve, ADailyTrickMayComeBackAfterADay) {
+    // Days 0 and 2 of a pack share a trick; the day between them plays another.
+    SetContent daily = With(Daily(), [](SetContent& s) { At(s, 3, 2).tricks = {TrickFor(3, 0)}; });
+    std::vector<std::string> faults = PuzzleCurve::Check(daily);
+    EXPECT_TRUE(faults.empty()) << Lines(faults);
 }
 
 }  // namespace
