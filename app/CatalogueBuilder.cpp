@@ -1,56 +1,32 @@
 #include "app/CatalogueBuilder.h"
 
-#include "core/ContentLoader.h"
-#include "core/LevelData.h"
-#include "platform/Image.h"
-#include "platform/Label.h"
+#include "play/GameController.h"
+#include "play/PuzzlePanel.h"
 
 namespace quorvel {
 
 SceneObject& CatalogueBuilder::BuildLevelObject(const LevelContent& level, const std::string& name,
                                                 SceneObject& container) {
-    SceneObject& levelObject = SceneObject::Create(name, container);
-    levelObject.transform.size = {kPuzzleAreaWidth, kPuzzleAreaHeight};
-    auto& data = levelObject.AddComponent<LevelData>();
-    data.puzzleLines = level.puzzleLines;
-    data.difficulty = level.difficulty;
-    data.category = level.category;
-
-    int index = 0;
-    for (const PicturePart& part : level.picture) {
-        SceneObject& o = SceneObject::Create("part" + std::to_string(index++), levelObject);
-        o.transform.localPosition = {part.position.x, part.position.y, 0};
-        o.transform.localEulerAngles.z = part.rotation;
-        o.transform.localScale = {part.scale.x, part.scale.y, 1};
-        if (part.kind == PicturePartKind::Image) {
-            auto& image = o.AddComponent<Image>();
-            image.sprite = part.value;
-            image.color = part.color;
-            image.raycastTarget = false;
-            o.transform.size = part.rect.x > 0 ? part.rect
-                                               : Vec2{ContentLoader::DEFAULT_IMAGE_SIZE,
-                                                      ContentLoader::DEFAULT_IMAGE_SIZE};
-        } else {
-            auto& label = o.AddComponent<Label>();
-            label.text = part.value;
-            label.face = part.face;
-            label.fontSize = part.fontSize;
-            label.color = part.kind == PicturePartKind::Emoji ? Color::White() : part.color;
-            label.alignment = part.alignment;
-            Vec2 natural = ContentLoader::EstimateTextSize(part.value, part.face, part.fontSize);
-            o.transform.size = {part.rect.x > 0 ? part.rect.x : natural.x * 1.1f + 20,
-                                part.rect.y > 0 ? part.rect.y : natural.y * 1.2f + 10};
-        }
-        // The controller switches the parts on when the level loads.
-        o.SetActive(false);
-    }
-    return levelObject;
+    return PuzzlePanel::BuildLevelObject(level.picture, name, container);
 }
 
-void CatalogueBuilder::Build(const Catalogue& catalogue, SceneObject& container,
-                             std::vector<LevelSet>& sets, std::vector<SceneObject*>& dailyLevels) {
+void CatalogueBuilder::Build(const Catalogue& catalogue, std::deque<LevelData>& records,
+                             std::vector<LevelSet>& sets,
+                             std::vector<const LevelData*>& dailyLevels) {
+    records.clear();
     sets.clear();
     dailyLevels.clear();
+    auto record = [&](const LevelContent& level, LevelSetName set, std::string name) {
+        LevelData& data = records.emplace_back();
+        data.puzzleLines = level.puzzleLines;
+        data.difficulty = level.difficulty;
+        data.category = level.category;
+        data.picture = level.picture;
+        data.set = set;
+        data.ordinal = static_cast<int>(records.size()) - 1;
+        data.name = std::move(name);
+        return &data;
+    };
     for (const SetContent& content : catalogue.sets) {
         LevelSet set;
         set.levelSetName = content.name;
@@ -64,19 +40,23 @@ void CatalogueBuilder::Build(const Catalogue& catalogue, SceneObject& container,
             pack.levelPackCoinUnlockAmount = packContent.coinPrice;
             pack.levelPackTrophyUnlockAmount = packContent.trophyPrice;
             for (const LevelContent& level : packContent.levels) {
-                SceneObject& o =
-                    BuildLevelObject(level, prefix + "_" + std::to_string(++levelIndex), container);
-                pack.levels.push_back(&o);
-                if (content.name == LevelSetName::DailyPuzzles) dailyLevels.push_back(&o);
+                const LevelData* data =
+                    record(level, content.name, prefix + "_" + std::to_string(++levelIndex));
+                pack.levels.push_back(data);
+                if (content.name == LevelSetName::DailyPuzzles) dailyLevels.push_back(data);
             }
             set.levelPacks.push_back(std::move(pack));
         }
         int bonusIndex = 0;
         for (const LevelContent& level : content.bonusLevels)
-            set.bonusLevels.push_back(&BuildLevelObject(
-                level, prefix + "_bonus_" + std::to_string(bonusIndex++), container));
+            set.bonusLevels.push_back(
+                record(level, content.name, prefix + "_bonus_" + std::to_string(bonusIndex++)));
         sets.push_back(std::move(set));
     }
+}
+
+void CatalogueBuilder::Build(const Catalogue& catalogue, GameController& controller) {
+    Build(catalogue, controller.levelRecords, controller.levelSets, controller.dailyLevels);
 }
 
 }  // namespace quorvel

@@ -12,14 +12,18 @@
 #include <set>
 #include <sstream>
 
+#include "app/LayoutLoader.h"
 #include "app/PuzzleCurve.h"
 #include "core/ContentLoader.h"
 #include "core/LevelSet.h"
 #include "core/RewardRules.h"
+#include "platform/Utf8.h"
+#include "platform/sdl/SdlLibraries.h"
 #include "platform/sdl/SdlSetup.h"
 #include "platform/sdl/TextRasterizer.h"
 #include "platform/sdl/TextRuns.h"
 #include "platform/sdl/VectorRasterizer.h"
+#include "presentation/SoundManager.h"
 
 namespace quorvel {
 
@@ -30,7 +34,6 @@ namespace {
 
 // The colour emoji font is a bitmap font with a single strike.
 constexpr int kEmojiStrike = 109;
-constexpr const char* kSounds[] = {"success", "failure", "button", "key", "coins"};
 
 std::string Quote(const std::string& s) {
     return "\"" + s + "\"";
@@ -40,19 +43,6 @@ std::string Hex(char32_t cp) {
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(cp));
     return buffer;
-}
-
-std::u32string CodePoints(const std::string& s) {
-    std::u32string out;
-    for (size_t i = 0; i < s.size();) {
-        auto b = static_cast<unsigned char>(s[i]);
-        int extra = b < 0x80 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
-        char32_t cp = extra == 0 ? b : b & (0x3F >> extra);
-        for (int k = 1; k <= extra && i + k < s.size(); ++k) cp = (cp << 6) | (s[i + k] & 0x3F);
-        i += extra + 1;
-        out += cp;
-    }
-    return out;
 }
 
 // Joiners, variation selectors and the keycap mark shape a neighbour and have no picture of
@@ -78,8 +68,8 @@ class Check {
     explicit Check(const ContentCheckPaths& paths) : paths_(paths) {}
     ~Check() {
         for (auto& [file, font] : faces_)
-            if (font) TTF_CloseFont(font);
-        if (emoji_) TTF_CloseFont(emoji_);
+            if (font) SdlLibraries::Ttf()->CloseFont(font);
+        if (emoji_) SdlLibraries::Ttf()->CloseFont(emoji_);
     }
     Check(const Check&) = delete;
     Check& operator=(const Check&) = delete;
@@ -98,6 +88,7 @@ class Check {
         }
         if (sets.size() == static_cast<size_t>(kNumLevelSetNames)) Progression(sets);
         Layouts();
+        GameLayouts();
         RequiredSprites();
         EverySvg();
         SourceSprites();
@@ -285,13 +276,15 @@ class Check {
             Fault(f, entry, "the font of face " + Quote(part.face) + " cannot be opened");
             return;
         }
-        auto faceHas = [face](char32_t c) { return TTF_GlyphIsProvided32(face, c) != 0; };
+        auto faceHas = [face](char32_t c) {
+            return SdlLibraries::Ttf()->GlyphIsProvided32(face, c) != 0;
+        };
         for (const TextRun& run : TextRuns::Split(part.value, faceHas)) {
             if (run.emoji) {
                 Emoji(f, entry, run.text);
                 continue;
             }
-            for (char32_t cp : CodePoints(run.text)) {
+            for (char32_t cp : Utf8::CodePoints(run.text)) {
                 if (cp == '\n' || cp == ' ' || IsCombining(cp) || faceHas(cp)) continue;
                 Fault(f, entry,
                       "the " + part.face + " face has no letter " + Hex(cp) + " in " +
@@ -309,9 +302,9 @@ class Check {
                       paths_.emojiFont);
             return;
         }
-        for (char32_t cp : CodePoints(cluster)) {
+        for (char32_t cp : Utf8::CodePoints(cluster)) {
             if (cp < 0x80 || IsCombining(cp)) continue;  // keycap digits and joiners
-            if (!TTF_GlyphIsProvided32(font, cp)) {
+            if (!SdlLibraries::Ttf()->GlyphIsProvided32(font, cp)) {
                 Fault(f, entry,
                       "emoji " + Quote(cluster) + ": the colour emoji font has no " + Hex(cp));
                 return;
@@ -319,7 +312,7 @@ class Check {
         }
         // A sequence the font does not join falls apart into its pieces, side by side.
         int w = 0, h = 0;
-        if (TTF_SizeUTF8(font, cluster.c_str(), &w, &h) == 0 && singleEmoji_ > 0 &&
+        if (SdlLibraries::Ttf()->SizeUTF8(font, cluster.c_str(), &w, &h) == 0 && singleEmoji_ > 0 &&
             w > singleEmoji_ * 3 / 2)
             Fault(f, entry,
                   "emoji " + Quote(cluster) +
@@ -333,7 +326,8 @@ class Check {
         auto [it, fresh] = faces_.try_emplace(file, nullptr);
         if (fresh) {
             std::string path = (fs::path(paths_.assetsDir) / "fonts" / file).string();
-            it->second = TTF_OpenFont(path.c_str(), 48);
+            const TtfCalls* ttf = SdlLibraries::Ttf();
+            it->second = ttf ? ttf->OpenFont(path.c_str(), 48) : nullptr;
         }
         return it->second;
     }
@@ -341,9 +335,11 @@ class Check {
     TTF_Font* EmojiFont() {
         if (!emojiTried_) {
             emojiTried_ = true;
-            emoji_ = TTF_OpenFont(paths_.emojiFont.c_str(), kEmojiStrike);
+            const TtfCalls* ttf = SdlLibraries::Ttf();
+            emoji_ = ttf ? ttf->OpenFont(paths_.emojiFont.c_str(), kEmojiStrike) : nullptr;
             int h = 0;
-            if (emoji_) TTF_SizeUTF8(emoji_, "\xF0\x9F\x98\x80", &singleEmoji_, &h);
+            if (emoji_)
+                SdlLibraries::Ttf()->SizeUTF8(emoji_, "\xF0\x9F\x98\x80", &singleEmoji_, &h);
         }
         return emoji_;
     }
@@ -431,6 +427,16 @@ class Check {
             }
             LayoutNode(file.string(), doc, "");
         }
+    }
+
+    // What would stop the game reading the layouts (sprites are checked one by one above, and
+    // for being readable SVG too).
+    void GameLayouts() {
+        auto root = SceneObject::CreateRoot("Scene");
+        std::string error;
+        fs::path scene = fs::path(paths_.contentDir) / "layouts" / "scene.json";
+        if (!LayoutLoader().LoadFile(scene.string(), *root, error)) Fault(error);
+        root->Destroy();
     }
 
     void LayoutNode(const std::string& file, const json& node, const std::string& path) {
@@ -551,8 +557,9 @@ class Check {
     }
 
     void Sounds() {
-        for (const char* name : kSounds) {
-            fs::path file = fs::path(paths_.assetsDir) / "sounds" / (std::string(name) + ".wav");
+        // The clips the game plays, as its sound manager names them.
+        for (const std::string& clip : SoundManager().clips()) {
+            fs::path file = fs::path(paths_.assetsDir) / clip;
             bool ok = false;
             std::string bytes = Read(file, ok);
             if (!ok)

@@ -1,18 +1,26 @@
 #include "app/GameApp.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <thread>
 
 #include "analytics/AnalyticsKit.h"
 #include "app/AssetCheck.h"
+#include "app/DataRoot.h"
+#include "app/FrameFigures.h"
 #include "app/ScriptDriver.h"
+#include "core/CatalogueCache.h"
 #include "core/ContentLoader.h"
 #include "platform/AudioDevice.h"
 #include "platform/Button.h"
+#include "platform/CacheFolder.h"
 #include "platform/Clock.h"
+#include "platform/DataFolderLock.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
@@ -37,16 +45,18 @@ GameApp::~GameApp() {
     scene_.reset();
     loop_.reset();
     Platform::Get() = Platform{};
+    store_.reset();
     Log::CloseFile();
+    // Last: nothing of this game touches the folder any more.
+    folderLock_.reset();
 }
 
 namespace {
 
-std::string SourcePath(const char* sub) {
-    // An installed game would carry its data beside it; from a build tree it is the source.
-    if (const char* dir = std::getenv("QUORVEL_DATA_ROOT"); dir && *dir)
-        return std::string(dir) + "/" + sub;
-    return std::string(QUORVEL_SOURCE_DIR) + "/" + sub;
+std::string WriteFailure(const std::string& dir, int err) {
+    if (err == ENOSPC || err == EDQUOT)
+        return "cannot write to the data folder " + dir + ": the disk is full";
+    return "cannot write to the data folder " + dir + ": " + std::strerror(err);
 }
 
 bool MakeWritableFolder(const std::string& dir, std::string& error) {
@@ -56,14 +66,21 @@ bool MakeWritableFolder(const std::string& dir, std::string& error) {
         error = "cannot create the data folder " + dir + (ec ? ": " + ec.message() : "");
         return false;
     }
-    std::string probe = dir + "/.write-test";
-    std::ofstream out(probe);
-    if (!out || !(out << "ok") || !out.flush()) {
-        error = "cannot write to the data folder " + dir;
+    // Whatever fails, the probe goes: it must not be left for the player to find.
+    const std::string probe = dir + "/.write-test";
+    int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) {
+        error = WriteFailure(dir, errno);
         return false;
     }
-    out.close();
-    fs::remove(probe, ec);
+    int err = 0;
+    if (::write(fd, "ok", 2) != 2) err = errno ? errno : ENOSPC;
+    if (::close(fd) != 0 && err == 0) err = errno;
+    ::unlink(probe.c_str());
+    if (err != 0) {
+        error = WriteFailure(dir, err);
+        return false;
+    }
     return true;
 }
 
@@ -73,13 +90,19 @@ bool GameApp::Setup(const Options& options, std::string& error) {
     options_ = options;
     std::string dataDir = options.dataDir.empty() ? Options::DefaultDataDir() : options.dataDir;
     if (!MakeWritableFolder(dataDir, error)) return false;
+    // Before the log: a second game must not even write there.
+    folderLock_ = DataFolderLock::Acquire(dataDir, error);
+    if (!folderLock_) return false;
     Log::OpenFile(dataDir + "/quorvel.log");
 
     Platform& p = Platform::Get();
     p = Platform{};
     p.dataDir = dataDir;
-    p.assetsDir = SourcePath("assets");
-    p.contentDir = SourcePath("content");
+    std::optional<std::string> root = DataRoot::Find(DataRoot::ForThisProcess(), error);
+    if (!root) return false;
+    p.assetsDir = *root + "/assets";
+    p.contentDir = *root + "/content";
+    p.cacheDir = CacheFolder::DefaultRoot();
     p.headless = options.headless;
 
     // A script always runs on a fixed clock so that its waits move the calendar with the game.
@@ -97,9 +120,10 @@ bool GameApp::Setup(const Options& options, std::string& error) {
     random_ = std::make_unique<Random>(seed);
     p.random = random_.get();
 
-    store_ = KeyValueStore::Open(dataDir + "/store.db", clock_->NowUtcSeconds());
+    std::string storeError;
+    store_ = KeyValueStore::Open(dataDir + "/store.db", clock_->NowUtcSeconds(), &storeError);
     if (!store_) {
-        error = "cannot open the save in " + dataDir;
+        error = "cannot open the save " + dataDir + "/store.db: " + storeError;
         return false;
     }
     p.store = store_.get();
@@ -116,21 +140,22 @@ bool GameApp::Setup(const Options& options, std::string& error) {
     }
 
     SdlSetup::Init();
+    const bool sized = options.windowWidth > 0 && options.windowHeight > 0;
     if (options.headless) {
-        display_ = std::make_unique<HeadlessDisplay>(1080, 1920);
+        display_ = std::make_unique<HeadlessDisplay>(sized ? options.windowWidth : 1080,
+                                                     sized ? options.windowHeight : 1920);
         audio_ = std::make_unique<RecordingAudioDevice>();
     } else {
-        display_ = SdlDisplay::Open("Quorvel");
-        if (!display_) {
-            error = "cannot open a window (is there a display?)";
-            return false;
-        }
+        display_ =
+            sized ? SdlDisplay::Open("Quorvel", error, options.windowWidth, options.windowHeight)
+                  : SdlDisplay::Open("Quorvel", error);
+        if (!display_) return false;
         audio_ = std::make_unique<SdlAudioDevice>();
     }
     p.display = display_.get();
     p.audio = audio_.get();
 
-    CatalogueLoadResult loaded = ContentLoader::LoadCatalogue(p.contentDir, p.assetsDir);
+    CatalogueLoadResult loaded = CatalogueCache::Load(p.contentDir, p.assetsDir, p.cacheDir);
     if (!loaded.ok()) {
         error = loaded.error;
         return false;
@@ -151,19 +176,10 @@ bool GameApp::Setup(const Options& options, std::string& error) {
     KeyboardObject* keyboard = scene_->keyboard;
     EventSystem& events = loop_->eventSystem();
     events.onKey = [keyboard, &events](const std::string& key) {
-        if (!keyboard) return;
         // A physical key counts only where a finger could press its on-screen key: not under an
-        // advert, a dialog or the level complete screen.
-        std::string name = key == "Backspace" ? "Delete" : key;
-        if (name.size() == 1)
-            name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
-        Button* onScreen = keyboard->FindKey(name);
-        if (!onScreen) return;
-        const Transform& t = onScreen->object().transform;
-        Vec2 centre =
-            t.LocalToWorld({(0.5f - t.pivot.x) * t.size.x, (0.5f - t.pivot.y) * t.size.y});
-        if (events.HitTest(centre) != onScreen) return;
-        keyboard->TypePhysicalKey(key);
+        // advert, a dialog or a screen, nor while the keyboard is off the canvas.
+        Button* onScreen = keyboard ? keyboard->KeyFor(key) : nullptr;
+        if (onScreen && events.Reachable(*onScreen)) keyboard->TypePhysicalKey(key);
     };
     return true;
 }
@@ -179,13 +195,34 @@ void GameApp::DrawNow() {
 
 int GameApp::RunWindow() {
     using Clock = std::chrono::steady_clock;
+    // Ticks at 60 a second at most, paced by the clock: a virtual screen does not hold a present
+    // back to its refresh, and a frame with nothing new is not drawn at all, so between ticks
+    // the game sleeps until the next one is due or input arrives. Once nothing has changed on
+    // screen for a fifth of a second it ticks at 20 a second until something does (input wakes it
+    // at once; a blinking cursor keeps its time within a tick).
+    const auto busy = std::chrono::microseconds(16667), idle = std::chrono::microseconds(50000);
+    int still = 0;
     auto last = Clock::now();
+    auto due = last;
+    bool overlay = options_.frameStats;
+    bool audioReady = false;
+    FrameFigures figures;
     std::vector<InputEvent> input;
     while (true) {
         input.clear();
         display_->PollEvents(input);
         for (const InputEvent& e : input)
             if (e.kind == InputEvent::Kind::Quit) return 0;
+        // The developer's key is the engine's, not the game's.
+        size_t before = input.size();
+        std::erase_if(input, [](const InputEvent& e) {
+            return e.kind == InputEvent::Kind::Key && e.key == "F3";
+        });
+        if ((before - input.size()) % 2 == 1) {
+            overlay = !overlay;
+            if (!overlay) display_->SetOverlay("");
+            figures = {};
+        }
         auto now = Clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
@@ -193,7 +230,28 @@ int GameApp::RunWindow() {
         dt = std::min(dt, 0.1f);
         if (fixedClock_) fixedClock_->Advance(dt);
         loop_->Tick(dt, input, display_.get());
-        if (!display_->wantsVsync()) std::this_thread::sleep_for(std::chrono::milliseconds(8));
+        // Sound starts once the first frame is up: opening the device would only delay it.
+        if (!audioReady) {
+            audioReady = true;
+            audio_->Prepare();
+        }
+        auto worked = Clock::now();
+        if (overlay) {
+            figures.Add(std::chrono::duration<double, std::milli>(worked - now).count(),
+                        loop_->drewLastFrame());
+            if (figures.seconds(now) >= 0.25) {
+                Display::FrameStats stats = display_->frameStats();
+                display_->SetOverlay(
+                    figures.Text(stats.drawCalls, stats.walked, SceneObject::liveCount()));
+                figures = {};
+            }
+        }
+        still = loop_->drewLastFrame() || !input.empty() ? 0 : still + 1;
+        const auto period = still >= 12 ? idle : busy;
+        due += period;
+        if (due < worked - period) due = worked;  // fell behind: do not rush to catch up
+        auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(due - Clock::now());
+        if (wait.count() > 0) display_->WaitForEvents(static_cast<int>(wait.count()));
     }
 }
 
@@ -201,6 +259,9 @@ int GameApp::Run(const Options& options) {
     std::string error;
     if (!Setup(options, error)) {
         std::cerr << "quorvel: " << error << "\n";
+        // Started from a desktop, nobody reads standard error.
+        if (!options.headless && !error.starts_with("cannot open a window"))
+            SdlSetup::ShowErrorBox("Quorvel", "Quorvel cannot start: " + error);
         return 1;
     }
     if (!options.script.empty()) {

@@ -19,6 +19,7 @@ class Random;
 class AudioDevice;
 class Vibrator;
 class EventSink;
+class DataFolderLock;
 
 // One run of the game: sets up the platform services, loads the content, builds the scene and
 // drives frames, from a window or from a script.
@@ -51,6 +52,7 @@ class GameApp {
 
     Options options_;
     bool drawEveryFrame_ = true;
+    std::unique_ptr<DataFolderLock> folderLock_;
     std::unique_ptr<KeyValueStore> store_;
     std::unique_ptr<Clock> clock_;
     FixedClock* fixedClock_ = nullptr;

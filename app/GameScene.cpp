@@ -16,12 +16,40 @@
 #include "play/KeyboardObject.h"
 #include "play/PuzzlePanel.h"
 #include "presentation/CanvasSetupManager.h"
+#include "presentation/Helpers.h"
+#include "presentation/SaveProblemNotice.h"
 #include "presentation/SceneRoot.h"
+#include "presentation/Screen.h"
 #include "presentation/SoundManager.h"
+#include "screens/BackgroundsStorePanel.h"
+#include "screens/DailyGiftPanel.h"
+#include "screens/LevelCompletePanel.h"
 #include "screens/LevelSelectPanel.h"
 #include "screens/MainMenuPanel.h"
 
 namespace quorvel {
+
+namespace {
+
+void WireCanvasChanges(GameScene& scene) {
+    // Every screen, shown or not, lays itself out again whenever the canvas is fitted.
+    std::vector<Screen*> screens = scene.root->GetComponentsInChildren<Screen>(true);
+    scene.fitting->onCanvasChanged.Add([fitting = scene.fitting, footer = scene.footer,
+                                        keyboard = scene.keyboard,
+                                        levelComplete = scene.levelComplete, screens,
+                                        gift = scene.dailyGift, shop = scene.backgroundsStore] {
+        if (gift) gift->OnCanvasChanged();
+        if (shop) shop->OnCanvasChanged();
+        if (footer) footer->footerPanelUpPosition = fitting->footerPanelUpPosition();
+        if (keyboard) keyboard->OnCanvasChanged();
+        for (Screen* screen : screens) screen->OnCanvasChanged();
+        // Until it is a Screen like the others it is told here.
+        if (levelComplete && !dynamic_cast<Screen*>(levelComplete))
+            levelComplete->OnCanvasChanged();
+    });
+}
+
+}  // namespace
 
 GameScene::~GameScene() {
     if (root) root->Destroy();
@@ -49,6 +77,10 @@ std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue, const Sc
     }
     scene->canvas = canvas;
     canvas->transform.localPosition = {540, 960, 0};
+    // The canvas takes the window's shape before anything is placed on it.
+    auto& fitting = canvas->AddComponent<CanvasSetupManager>();
+    scene->fitting = &fitting;
+    fitting.ResizeCanvas(Helpers::CanvasHeight());
 
     SceneFinder find(*canvas);
     SceneObject& managers = SceneObject::Create("Managers", root);
@@ -59,20 +91,22 @@ std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue, const Sc
     scene->sound = &sound;
     sound.successSound = "sounds/success.wav";
     sound.failureSound = "sounds/failure.wav";
+    sound.wrongAnswerSound = "sounds/wrong.wav";
     sound.buttonPressSound = "sounds/button.wav";
     sound.keyPressSound = "sounds/key.wav";
     sound.collectCoinsSound = "sounds/coins.wav";
 
-    // Puzzle display and the catalogue's level objects.
+    // Puzzle display, which builds the level it shows, and the catalogue's level records.
     SceneObject* puzzleObject = find("PuzzlePanel");
     SceneObject* levels = find("PuzzlePanel/Levels");
     if (puzzleObject && levels) {
         auto& puzzle = puzzleObject->AddComponent<PuzzlePanel>();
+        puzzle.levels = levels;
         puzzle.textMeshProPrefab = find("PuzzlePanel/textMeshProPrefab");
         puzzle.puzzleCategoryText = find.Get<Label>("PuzzlePanel/puzzleCategoryText");
         scene->puzzle = &puzzle;
         controller.navigator.Attach(ScreenId::Puzzle, puzzle);
-        CatalogueBuilder::Build(catalogue, *levels, controller.levelSets, controller.dailyLevels);
+        CatalogueBuilder::Build(catalogue, controller);
     }
 
     // Keyboard and answer slots.
@@ -96,6 +130,7 @@ std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue, const Sc
         input.inputSpacePrefab = find("PuzzlePanel/InputPanel/inputSpacePrefab");
         keyboard.inputPanel = &input;
         keyboard.soundManager = &sound;
+        input.soundManager = &sound;
         scene->keyboard = &keyboard;
         scene->inputPanel = &input;
     }
@@ -115,36 +150,16 @@ std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue, const Sc
     }
 
     // Screens that later grow their own behaviour.
-    if (SceneObject* menuObject = find("MainMenuPanel")) {
-        auto& menu = menuObject->AddComponent<MainMenuPanel>();
-        menu.navigator = &controller.navigator;
-        menu.soundManager = &sound;
-        menu.playButton = find.Get<Button>("MainMenuPanel/playButton");
-        scene->mainMenu = &menu;
-        controller.navigator.Attach(ScreenId::MainMenu, menu);
-    }
-    if (SceneObject* selectObject = find("LevelSelectPanel")) {
-        auto& select = selectObject->AddComponent<LevelSelectPanel>();
-        select.gameController = &controller;
-        select.navigator = &controller.navigator;
-        select.soundManager = &sound;
-        select.levelSetTitle = find.Get<Label>("LevelSelectPanel/levelSetTitle");
-        select.packText = find.Get<Label>("LevelSelectPanel/packText");
-        select.playButton = find.Get<Button>("LevelSelectPanel/playButton");
-        select.playButtonText = find.Get<Label>("LevelSelectPanel/playButton/Text");
-        scene->levelSelect = &select;
-        controller.navigator.Attach(ScreenId::LevelSelect, select);
-    }
     if (SceneObject* debug = find("DebugPanel")) {
         if (auto* close = find.Get<Button>("DebugPanel/closeButton"))
             close->onClick.Add([debug] { debug->SetActive(false); });
     }
 
-    auto& fitting = canvas->AddComponent<CanvasSetupManager>();
     fitting.headerPanel = find("HeaderPanel");
     fitting.puzzlePanel = find("PuzzlePanel");
     fitting.footerPanel = find("FooterPanel");
     fitting.mainMenuPanel = find("MainMenuPanel");
+    fitting.hintPanel = find("PuzzlePanel/HintPanel");
     fitting.tabBarPanel = find("TabBar");
     fitting.onSetupComplete = [footer = scene->footer, keyboard = scene->keyboard,
                                puzzle = scene->puzzle](Vec3) {
@@ -160,7 +175,6 @@ std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue, const Sc
     controller.footerPanel = scene->footer;
     controller.puzzlePanel = scene->puzzle;
     controller.soundManager = &sound;
-    controller.levelSelectPanel = scene->levelSelect;
     controller.tabBarPanel = find("TabBar");
     controller.levelCompletePanelObject = find("LevelCompletePanel");
 
@@ -168,10 +182,19 @@ std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue, const Sc
                              "FooterPanel", "TabBar", "LevelCompletePanel", "DebugPanel"})
         if (SceneObject* o = find(name)) scene->panels.push_back(o);
 
+    if (SceneObject* noticeObject = find("SaveNotice")) {
+        auto& notice = noticeObject->AddComponent<SaveProblemNotice>();
+        notice.banner = find("SaveNotice/saveNoticeBanner");
+        notice.text = find.Get<Label>("SaveNotice/saveNoticeBanner/saveNoticeText");
+        if (notice.banner) scene->panels.push_back(notice.banner);
+    }
+
     WireEconomy(*scene, find);
     WireAdverts(*scene, find, setup.ads);
+    WireMenus(*scene, find);
     // Last: the level complete screen is handed the hint stocks and the ads manager.
     WireHud(*scene, find);
+    WireCanvasChanges(*scene);
 
     if (!find.missing().empty()) {
         error = layout + ": the layouts lack " + find.missing();

@@ -23,6 +23,12 @@ class HintPanel;
 class HintRewardPanel;
 class AdManager;
 class LevelCompletePanel;
+class CanvasSetupManager;
+class DailyGiftPanel;
+class TabBarPanel;
+class EnvironmentController;
+class BackgroundPanel;
+class BackgroundsStorePanel;
 class AnalyticsKit;
 
 // What the scene is built from and with, handed in rather than reached through globals.
@@ -51,6 +57,12 @@ struct GameScene {
     HintRewardPanel* hintReward = nullptr;  // the hint stocks that slide in from the right
     AdManager* adManager = nullptr;  // rewarded adverts, banner and entitlement for the screens
     LevelCompletePanel* levelComplete = nullptr;
+    CanvasSetupManager* fitting = nullptr;  // fits the canvas to the window, then tells the screens
+    DailyGiftPanel* dailyGift = nullptr;
+    TabBarPanel* tabBar = nullptr;
+    EnvironmentController* environment = nullptr;
+    BackgroundPanel* background = nullptr;
+    BackgroundsStorePanel* backgroundsStore = nullptr;
     // Screens and dialogs a script's "panels" reports when they are shown.
     std::vector<SceneObject*> panels;
 

@@ -12,6 +12,7 @@
 #include "platform/StrictJson.h"
 #include "platform/StyleValues.h"
 #include "platform/sdl/TextRasterizer.h"
+#include "presentation/ButtonBehaviour.h"
 
 namespace quorvel {
 
@@ -217,14 +218,20 @@ bool LayoutLoader::Build(const json& node, SceneObject& parent, const std::strin
         error = Where(where) + "every object needs a \"name\"";
         return false;
     }
+    // The wiring finds objects by '/'-separated paths.
+    if (name->get<std::string>().find('/') != std::string::npos) {
+        error =
+            Where(where) + "object name " + Quote(name->get<std::string>()) + " may not hold a '/'";
+        return false;
+    }
     if (++objects_ > MAX_OBJECTS) {
         error = Where(where) + "more than " + std::to_string(MAX_OBJECTS) + " objects";
         return false;
     }
     const std::string path = (where.empty() ? "" : where + "/") + name->get<std::string>();
     Fields f(node, Where(path), error);
-    f.OnlyKeys({"name", "anchor", "pivot", "size", "pos", "scale", "rotation", "tag", "active",
-                "image", "label", "button", "children"},
+    f.OnlyKeys({"name", "anchor", "pivot", "size", "pos", "scale", "rotation", "stretch", "tag",
+                "active", "image", "label", "button", "children"},
                "");
     SceneObject& o = SceneObject::Create(name->get<std::string>(), parent);
     Transform& t = o.transform;
@@ -240,6 +247,8 @@ bool LayoutLoader::Build(const json& node, SceneObject& parent, const std::strin
     f.Number("rotation", rotation, -MAX_ROTATION, MAX_ROTATION);
     f.String("tag", o.tag);
     f.Bool("active", active);
+    // Follows its parent's size: a full-screen panel on a canvas as tall as the window.
+    f.Bool("stretch", t.stretch);
     if (!f.ok()) return false;
     t.SetAnchoredPosition(pos);
     t.localScale = {scale.x, scale.y, 1};
@@ -248,15 +257,17 @@ bool LayoutLoader::Build(const json& node, SceneObject& parent, const std::strin
     if (auto it = node.find("image"); it != node.end()) {
         if (!it->is_object()) return f.Fail("\"image\" must be an object");
         Fields j(*it, Where(path) + "image: ", error);
-        j.OnlyKeys(
-            {"sprite", "color", "radius", "raycast", "preserveAspect", "shadow", "shadowColor"},
-            "");
+        j.OnlyKeys({"sprite", "color", "radius", "raycast", "preserveAspect", "shadow",
+                    "shadowColor", "fillWindow"},
+                   "");
         Image& img = o.AddComponent<Image>();
         j.String("sprite", img.sprite);
         j.Colour("color", img.color);
         j.Number("radius", img.cornerRadius, 0, MAX_LENGTH);
         j.Bool("raycast", img.raycastTarget);
         j.Bool("preserveAspect", img.preserveAspect);
+        // Drawn into the window's margins too: the scene's background.
+        j.Bool("fillWindow", img.fillsWindow);
         if (it->contains("shadow")) {
             img.shadowEnabled = true;
             j.Pair("shadow", img.shadowOffset, -MAX_LENGTH, MAX_LENGTH);
@@ -293,12 +304,16 @@ bool LayoutLoader::Build(const json& node, SceneObject& parent, const std::strin
         if (!(it->is_boolean() && it->get<bool>()) && !it->is_object())
             return f.Fail("\"button\" must be true or an object");
         Button& b = o.AddComponent<Button>();
+        // Every scene button sinks while held; "pressOffset": 0 keeps one still.
+        float pressOffset = ButtonBehaviour::kDefaultOffset;
         if (it->is_object()) {
             Fields j(*it, Where(path) + "button: ", error);
-            j.OnlyKeys({"interactable"}, "");
+            j.OnlyKeys({"interactable", "pressOffset"}, "");
             j.Bool("interactable", b.interactable);
+            j.Number("pressOffset", pressOffset, 0, MAX_LENGTH);
             if (!j.ok()) return false;
         }
+        if (pressOffset > 0) ButtonBehaviour::AddTo(b, pressOffset);
     }
     if (auto it = node.find("children"); it != node.end()) {
         if (!it->is_array()) return f.Fail("\"children\" must be an array");

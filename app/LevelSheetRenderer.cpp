@@ -7,11 +7,11 @@
 
 #include "app/CatalogueBuilder.h"
 #include "app/LayoutLoader.h"
-#include "core/Utf8.h"
 #include "platform/Image.h"
 #include "platform/Label.h"
 #include "platform/Platform.h"
 #include "platform/SceneObject.h"
+#include "platform/Utf8.h"
 #include "platform/headless/HeadlessDisplay.h"
 #include "platform/sdl/VectorRasterizer.h"
 #include "play/InputPanel.h"

@@ -1,6 +1,8 @@
 #include "app/Options.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <string_view>
 
 #include "platform/Clock.h"
@@ -9,16 +11,21 @@ namespace quorvel {
 
 const char* Options::Usage() {
     return "usage: quorvel [--headless] [--data-dir DIR] [--now 2024-03-05T10:00:00Z] [--seed N]\n"
-           "               [--script FILE|-] [--ads=off|fill|nofill] [--help]\n"
+           "               [--script FILE|-] [--ads=off|fill|nofill] [--window WxH]\n"
+           "               [--frame-stats] [--help]\n"
            "  --headless      no window: draw offscreen (for scripts and tests)\n"
            "  --data-dir DIR  where the save, the log and events.jsonl live\n"
            "  --now ISO       fix the clock at this UTC moment; scripts advance it\n"
            "  --seed N        seed of the random generator\n"
            "  --script FILE   run commands from FILE ('-' for stdin): wait S, tap NAME,\n"
-           "                  type LETTERS, key NAME, screenshot FILE.png, state, store,\n"
-           "                  catalogue, quit\n"
+           "                  press NAME, release, type LETTERS, key NAME,\n"
+           "                  screenshot FILE.png, window WxH, state, store, catalogue, quit\n"
            "  --ads MODE      test adverts: fill (every advert ready, the default), nofill\n"
-           "                  (none ever ready), off (no adverts at all)\n";
+           "                  (none ever ready), off (no adverts at all)\n"
+           "  --window WxH    the window's size in pixels (offscreen too), e.g. 1080x2340;\n"
+           "                  the canvas takes its shape: 1080 wide, as tall as the shape gives\n"
+           "  --frame-stats   show frame time, drawn items and scene objects over a window\n"
+           "                  (F3 turns it on and off)\n";
 }
 
 std::string Options::DefaultDataDir() {
@@ -27,6 +34,23 @@ std::string Options::DefaultDataDir() {
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::string(home) + "/.local/share/quorvel";
     return "quorvel-data";
+}
+
+bool Options::ParseSize(const std::string& text, int& width, int& height) {
+    const size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    auto whole = [](const std::string& part, int& out) {
+        if (part.empty() || part.size() > 5 ||
+            part.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        out = std::stoi(part);
+        return out >= 1 && out <= 16384;
+    };
+    int w = 0, h = 0;
+    if (!whole(text.substr(0, x), w) || !whole(text.substr(x + 1), h)) return false;
+    width = w;
+    height = h;
+    return true;
 }
 
 bool Options::Parse(int argc, char** argv, Options& out, std::string& error) {
@@ -49,9 +73,19 @@ bool Options::Parse(int argc, char** argv, Options& out, std::string& error) {
             value = argv[++i];
             return true;
         };
+        // A switch given a value ("--headless=yes") would be silently taken as on.
+        auto noValue = [&]() -> bool {
+            if (!inlineValue) return true;
+            error = std::string(name) + " takes no value: " + std::string(arg);
+            return false;
+        };
         if (name == "--headless") {
+            if (!noValue()) return false;
             out.headless = true;
+        } else if (name == "--frame-stats") {
+            out.frameStats = true;
         } else if (name == "--help" || name == "-h") {
+            if (!noValue()) return false;
             out.help = true;
         } else if (name == "--data-dir") {
             if (!needValue()) return false;
@@ -69,16 +103,30 @@ bool Options::Parse(int argc, char** argv, Options& out, std::string& error) {
             }
         } else if (name == "--seed") {
             if (!needValue()) return false;
-            char* end = nullptr;
-            unsigned long long s = std::strtoull(value.c_str(), &end, 10);
-            if (value.empty() || *end != '\0' || value[0] == '-') {
+            // strtoull alone takes "-1", " 7" and "+7", and saturates on overflow.
+            if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos) {
                 error = "--seed: not a whole number: " + value;
+                return false;
+            }
+            errno = 0;
+            unsigned long long s = std::strtoull(value.c_str(), nullptr, 10);
+            if (errno == ERANGE) {
+                error = "--seed: too large (at most 18446744073709551615): " + value;
                 return false;
             }
             out.seed = s;
             out.seedGiven = true;
         } else if (name == "--script") {
             if (!needValue()) return false;
+            std::error_code ec;
+            if (value.empty()) {
+                error = "--script needs a file, or - for standard input";
+                return false;
+            }
+            if (value != "-" && std::filesystem::is_directory(value, ec)) {
+                error = "--script: " + value + " is a folder, not a script file";
+                return false;
+            }
             out.script = value;
         } else if (name == "--ads") {
             if (!needValue()) return false;
@@ -88,6 +136,12 @@ bool Options::Parse(int argc, char** argv, Options& out, std::string& error) {
                 return false;
             }
             out.ads = *mode;
+        } else if (name == "--window") {
+            if (!needValue()) return false;
+            if (!ParseSize(value, out.windowWidth, out.windowHeight)) {
+                error = "--window: not a size like 1080x1920: " + value;
+                return false;
+            }
         } else {
             error = "unknown option: " + std::string(arg);
             return false;

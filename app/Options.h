@@ -16,13 +16,18 @@ struct Options {
     bool seedGiven = false;
     std::string script;                         // file, "-" for stdin, empty for none
     TestAdvertMode ads = TestAdvertMode::Fill;  // how the local test adverts behave
+    // The window's size in pixels (offscreen: the output's); 0 keeps the default, a 9:16 phone.
+    int windowWidth = 0, windowHeight = 0;
     bool help = false;
+    bool frameStats = false;  // the developer's frame figures over a window
 
     // Returns false with a message for a bad command line.
     static bool Parse(int argc, char** argv, Options& out, std::string& error);
     static const char* Usage();
     // $XDG_DATA_HOME/quorvel, else ~/.local/share/quorvel.
     static std::string DefaultDataDir();
+    // "1080x1920" into width and height; false unless both are whole numbers from 1 to 16384.
+    static bool ParseSize(const std::string& text, int& width, int& height);
 };
 
 }  // namespace quorvel

@@ -12,6 +12,7 @@ class SceneFinder;
 // start-up; a screen not built yet is looked up with NotBuiltYet.
 void WireHud(GameScene& scene, SceneFinder& find);      // header, footer, level complete, effects
 void WireEconomy(GameScene& scene, SceneFinder& find);  // wallet, hints, store placeholder
+void WireMenus(GameScene& scene, SceneFinder& find);    // main menu and tab bar
 // The ads manager and the local test adverts, which behave as `mode` says.
 void WireAdverts(GameScene& scene, SceneFinder& find, TestAdvertMode mode);
 

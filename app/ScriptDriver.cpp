@@ -9,6 +9,7 @@
 #include "app/ScriptLine.h"
 #include "core/LevelData.h"
 #include "core/LevelPackStyle.h"
+#include "platform/EventSystem.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "play/GameController.h"
@@ -38,41 +39,33 @@ const char* LevelTypeName(LevelType t) {
     return "";
 }
 
-Vec2 CentreOf(const SceneObject& o) {
-    const Transform& t = o.transform;
-    return t.LocalToWorld({(0.5f - t.pivot.x) * t.size.x, (0.5f - t.pivot.y) * t.size.y});
-}
-
-bool OnCanvas(const SceneObject& o) {
-    Vec2 c = CentreOf(o);
-    return c.x >= 0 && c.x <= CanvasView::kCanvasWidth && c.y >= 0 &&
-           c.y <= CanvasView::kCanvasHeight;
+bool OnCanvas(const SceneObject& o, Vec2 canvasSize) {
+    const Vec2 c = o.transform.Centre();
+    return c.x >= 0 && c.x <= canvasSize.x && c.y >= 0 && c.y <= canvasSize.y;
 }
 
 // The last active object of that name in draw order (the topmost), preferring one whose centre
 // is on the canvas: a panel slid off to the side keeps its buttons active but out of reach.
-void FindAllVisible(SceneObject& o, const std::string& name, SceneObject*& last,
+void FindAllVisible(SceneObject& o, const std::string& name, Vec2 canvasSize, SceneObject*& last,
                     SceneObject*& lastOnCanvas) {
     if (!o.activeSelf() || o.destroyed()) return;
     if (o.name == name) {
         last = &o;
-        if (OnCanvas(o)) lastOnCanvas = &o;
+        if (OnCanvas(o, canvasSize)) lastOnCanvas = &o;
     }
     for (size_t i = 0; i < o.childCount(); ++i)
-        FindAllVisible(*o.child(i), name, last, lastOnCanvas);
+        FindAllVisible(*o.child(i), name, canvasSize, last, lastOnCanvas);
 }
 
-SceneObject* FindTopmost(SceneObject& root, const std::string& name) {
+SceneObject* FindTopmost(SceneObject& root, const std::string& name, Vec2 canvasSize) {
     SceneObject* last = nullptr;
     SceneObject* lastOnCanvas = nullptr;
-    FindAllVisible(root, name, last, lastOnCanvas);
+    FindAllVisible(root, name, canvasSize, last, lastOnCanvas);
     return lastOnCanvas ? lastOnCanvas : last;
 }
 
-json LevelJson(const SceneObject* levelObject) {
+json LevelJson(const LevelData* data) {
     json j = json::object();
-    const LevelData* data =
-        levelObject ? levelObject->GetComponentInChildren<LevelData>(true) : nullptr;
     if (!data) return j;
     j["answer"] = data->puzzleLines;
     j["difficulty"] = data->difficulty;
@@ -80,11 +73,10 @@ json LevelJson(const SceneObject* levelObject) {
     return j;
 }
 
-const char* StyleName(LevelPackStyle style) {
-    static const char* names[] = {"Red",       "Orange", "Yellow", "Green",
-                                  "LightBlue", "Blue",   "Purple", "Pink"};
-    int i = static_cast<int>(style);
-    return i >= 0 && i < 8 ? names[i] : "";
+// Stored strings and keys are whatever bytes were written, not always UTF-8: a bad byte is
+// printed as U+FFFD, as the event sink does, instead of throwing out of the run.
+std::string JsonLine(const json& j) {
+    return j.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 }  // namespace
@@ -127,20 +119,26 @@ SceneObject* ScriptDriver::FindVisible(const std::string& nameOrPath) const {
         if (!o) o = app_.scene().canvas->Find(nameOrPath);
         return o && o->activeInHierarchy() ? o : nullptr;
     }
-    return FindTopmost(root, nameOrPath);
+    return FindTopmost(root, nameOrPath, app_.scene().canvas->transform.size);
+}
+
+CanvasView ScriptDriver::View() const {
+    return app_.display() ? app_.display()->view() : CanvasView{};
+}
+
+InputEvent ScriptDriver::Finger(InputEvent::Kind kind, Vec2 at) const {
+    InputEvent e;
+    e.kind = kind;
+    e.pointerId = 1;
+    e.position = at;
+    e.inCanvasUnits = true;
+    return e;
 }
 
 bool ScriptDriver::Tap(SceneObject& target) {
-    Vec2 p = CentreOf(target);
-    InputEvent down;
-    down.kind = InputEvent::Kind::PointerDown;
-    down.pointerId = 1;
-    down.position = p;
-    down.inCanvasUnits = true;
-    InputEvent up = down;
-    up.kind = InputEvent::Kind::PointerUp;
-    app_.Frame({down});
-    app_.Frame({up});
+    Vec2 p = EventSystem::TapPoint(target.transform, View());
+    app_.Frame({Finger(InputEvent::Kind::PointerDown, p)});
+    app_.Frame({Finger(InputEvent::Kind::PointerUp, p)});
     return true;
 }
 
@@ -163,12 +161,33 @@ bool ScriptDriver::Execute(const std::string& line, bool& quit, std::string& err
             }
             return Tap(*target);
         }
+        case Kind::Press: {
+            SceneObject* target = FindVisible(arg);
+            if (!target) {
+                error = "no visible object named '" + arg + "'";
+                return false;
+            }
+            held_ = EventSystem::TapPoint(target->transform, View());
+            holding_ = true;
+            app_.Frame({Finger(InputEvent::Kind::PointerDown, held_)});
+            return true;
+        }
+        case Kind::Release:
+            if (!holding_) {
+                error = "release needs a press before it";
+                return false;
+            }
+            holding_ = false;
+            app_.Frame({Finger(InputEvent::Kind::PointerUp, held_)});
+            return true;
         case Kind::Type: {
             KeyboardObject* keyboard = app_.scene().keyboard;
             for (char c : arg) {
                 if (c == ' ') continue;
                 std::string name(1, static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
-                SceneObject* key = keyboard ? FindTopmost(keyboard->object(), name) : nullptr;
+                SceneObject* key = keyboard ? FindTopmost(keyboard->object(), name,
+                                                          app_.scene().canvas->transform.size)
+                                            : nullptr;
                 if (!key) {
                     error = "no visible key '" + name + "' on the keyboard";
                     return false;
@@ -191,14 +210,22 @@ bool ScriptDriver::Execute(const std::string& line, bool& quit, std::string& err
                 return false;
             }
             return true;
+        case Kind::Window:
+            if (!app_.display() || !app_.display()->SetOutputSize(command.width, command.height)) {
+                error = "cannot resize the window to " + arg;
+                return false;
+            }
+            // The canvas follows on the next frame, as it would after a player's resize.
+            app_.Frame();
+            return true;
         case Kind::State:
-            out_ << State().dump() << std::endl;
+            out_ << JsonLine(State()) << std::endl;
             return true;
         case Kind::Store:
-            out_ << Store().dump() << std::endl;
+            out_ << JsonLine(Store()) << std::endl;
             return true;
         case Kind::Catalogue:
-            out_ << CatalogueJson().dump() << std::endl;
+            out_ << JsonLine(CatalogueJson()) << std::endl;
             return true;
         case Kind::Quit:
             quit = true;
@@ -242,13 +269,15 @@ json ScriptDriver::State() const {
             panels.push_back(panel->name);
     }
     j["panels"] = panels;
+    const Vec2 canvas = scene.canvas->transform.size;
+    j["canvas"] = {canvas.x, canvas.y};
     return j;
 }
 
 json ScriptDriver::Store() const {
     json j = json::object();
-    for (const auto& [key, value] : app_.store().all())
-        std::visit([&](const auto& v) { j[key] = v; }, value);
+    for (const auto& entry : app_.store().all())
+        std::visit([&](const auto& v) { j[entry.first] = v; }, entry.second);
     return j;
 }
 
@@ -262,22 +291,22 @@ json ScriptDriver::CatalogueJson() const {
             json p;
             p["id"] = pack.levelPackId;
             p["name"] = pack.levelPackName;
-            p["style"] = StyleName(pack.levelPackStyle);
+            p["style"] = std::string(LevelPackStyleName(pack.levelPackStyle));
             p["coinPrice"] = pack.levelPackCoinUnlockAmount;
             p["trophyPrice"] = pack.levelPackTrophyUnlockAmount;
             json levels = json::array();
-            for (const SceneObject* level : pack.levels) levels.push_back(LevelJson(level));
+            for (const LevelData* level : pack.levels) levels.push_back(LevelJson(level));
             p["levels"] = levels;
             packs.push_back(p);
         }
         s["packs"] = packs;
         json bonus = json::array();
-        for (const SceneObject* level : set.bonusLevels) bonus.push_back(LevelJson(level));
+        for (const LevelData* level : set.bonusLevels) bonus.push_back(LevelJson(level));
         s["bonusLevels"] = bonus;
         sets[LevelSetNameString(set.levelSetName)] = s;
     }
     json daily = json::array();
-    for (const SceneObject* level : c.dailyLevels) daily.push_back(LevelJson(level));
+    for (const LevelData* level : c.dailyLevels) daily.push_back(LevelJson(level));
     return {{"sets", sets}, {"dailyLevels", daily}};
 }
 

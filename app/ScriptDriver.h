@@ -4,13 +4,16 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "platform/Display.h"
+
 namespace quorvel {
 
 class GameApp;
 class SceneObject;
 
 // Runs a script of commands against a running game, one command a line:
-//   wait SECONDS | tap NAME-OR-PATH | type LETTERS | key NAME | screenshot FILE.png
+//   wait SECONDS | tap NAME-OR-PATH | press NAME-OR-PATH | release | type LETTERS | key NAME
+//   screenshot FILE.png
 //   state | store | catalogue | quit
 // Blank lines and lines starting with '#' are skipped. state, store and catalogue print one
 // JSON line each. A bad command or a missing object stops the run with exit code 2.
@@ -31,6 +34,10 @@ class ScriptDriver {
 
   private:
     bool Tap(SceneObject& target);
+    InputEvent Finger(InputEvent::Kind kind, Vec2 at) const;
+    CanvasView View() const;
+    Vec2 held_{};  // where `press` put the finger down
+    bool holding_ = false;
     GameApp& app_;
     std::ostream& out_;
 };

@@ -3,7 +3,41 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "app/Options.h"
+
 namespace quorvel {
+
+namespace {
+
+using Kind = ScriptCommand::Kind;
+struct Word {
+    std::string_view name;
+    Kind kind;
+    const char* needs;  // what the argument is, or null for none
+};
+// In the order --help and the man page list them.
+constexpr Word kWords[] = {
+    {"wait", Kind::Wait, "a number of seconds"},
+    {"tap", Kind::Tap, "an object name"},
+    {"press", Kind::Press, "an object name"},
+    {"release", Kind::Release, nullptr},
+    {"type", Kind::Type, "letters"},
+    {"key", Kind::Key, "a key name"},
+    {"screenshot", Kind::Screenshot, "a file name"},
+    {"window", Kind::Window, "a size like 1080x1920"},
+    {"state", Kind::State, nullptr},
+    {"store", Kind::Store, nullptr},
+    {"catalogue", Kind::Catalogue, nullptr},
+    {"quit", Kind::Quit, nullptr},
+};
+
+}  // namespace
+
+std::vector<std::string_view> ScriptLine::Commands() {
+    std::vector<std::string_view> names;
+    for (const Word& w : kWords) names.push_back(w.name);
+    return names;
+}
 
 bool ScriptLine::Parse(std::string_view line, ScriptCommand& out, std::string& error) {
     out = {};
@@ -17,23 +51,6 @@ bool ScriptLine::Parse(std::string_view line, ScriptCommand& out, std::string& e
     while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
     const std::string arg(rest);
 
-    using Kind = ScriptCommand::Kind;
-    struct Word {
-        std::string_view name;
-        Kind kind;
-        const char* needs;  // what the argument is, or null for none
-    };
-    static constexpr Word kWords[] = {
-        {"wait", Kind::Wait, "a number of seconds"},
-        {"tap", Kind::Tap, "an object name"},
-        {"type", Kind::Type, "letters"},
-        {"key", Kind::Key, "a key name"},
-        {"screenshot", Kind::Screenshot, "a file name"},
-        {"state", Kind::State, nullptr},
-        {"store", Kind::Store, nullptr},
-        {"catalogue", Kind::Catalogue, nullptr},
-        {"quit", Kind::Quit, nullptr},
-    };
     const Word* word = nullptr;
     for (const Word& w : kWords)
         if (w.name == command) word = &w;
@@ -53,6 +70,10 @@ bool ScriptLine::Parse(std::string_view line, ScriptCommand& out, std::string& e
             return false;
         }
         out.frames = std::lround(seconds * 60.0);
+    }
+    if (word->kind == Kind::Window && !Options::ParseSize(arg, out.width, out.height)) {
+        error = "window needs a size like 1080x1920, not '" + arg + "'";
+        return false;
     }
     out.kind = word->kind;
     out.arg = arg;

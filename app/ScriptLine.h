@@ -2,16 +2,32 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quorvel {
 
 // One line of a script as a command, read without touching the game, so that what a line means
 // is decided in one place and can be tried on any text.
 struct ScriptCommand {
-    enum class Kind { None, Wait, Tap, Type, Key, Screenshot, State, Store, Catalogue, Quit };
-    Kind kind = Kind::None;  // None: a blank line or a comment
-    std::string arg;         // the object, letters, key or file
-    long frames = 0;         // Wait: whole frames at 60 a second
+    enum class Kind {
+        None,
+        Wait,
+        Tap,
+        Press,
+        Release,
+        Type,
+        Key,
+        Screenshot,
+        Window,
+        State,
+        Store,
+        Catalogue,
+        Quit
+    };
+    Kind kind = Kind::None;     // None: a blank line or a comment
+    std::string arg;            // the object, letters, key or file
+    long frames = 0;            // Wait: whole frames at 60 a second
+    int width = 0, height = 0;  // Window: the size in pixels
 };
 
 class ScriptLine {
@@ -20,6 +36,8 @@ class ScriptLine {
 
     // False with `error` (without the line number) for a line that is not a command.
     static bool Parse(std::string_view line, ScriptCommand& out, std::string& error);
+    // Every command word.
+    static std::vector<std::string_view> Commands();
 };
 
 }  // namespace quorvel

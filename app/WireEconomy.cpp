@@ -1,3 +1,4 @@
+#include <string>
 #include <tuple>
 
 #include "app/GameScene.h"
@@ -10,6 +11,7 @@
 #include "play/HintPanel.h"
 #include "play/HintRewardPanel.h"
 #include "presentation/SoundManager.h"
+#include "screens/StandInPanel.h"
 
 namespace quorvel {
 
@@ -33,6 +35,28 @@ void WireEconomy(GameScene& scene, SceneFinder& find) {
     // store button opens it, for the hints' fallback too.
     SceneObject* store = find("StorePanel");
     BindClose(find.Get<Button>("StorePanel/Card/closeButton"), store, scene.sound);
+
+    // Every other screen not built yet opens one card that names it.
+    if (SceneObject* standInObject = find("StandInPanel")) {
+        auto& standIn = standInObject->AddComponent<StandInPanel>();
+        standIn.titleText = find.Get<Label>("StandInPanel/Card/Title");
+        BindClose(find.Get<Button>("StandInPanel/Card/closeButton"), standInObject, scene.sound);
+        controller.navigator.SetStandIn(standIn);
+        scene.panels.push_back(standInObject);
+    }
+
+    // The first level's how-to-play dialog and the six in-game overlays.
+    if (SceneObject* howTo = find("TutorialPanel")) {
+        BindClose(find.Get<Button>("TutorialPanel/Card/okayButton"), howTo, scene.sound);
+        controller.navigator.AttachPopup(ScreenId::TutorialPanel, *howTo);
+        scene.panels.push_back(howTo);
+    }
+    controller.tutorialOverlays.clear();
+    for (const char* name : {"tutorialFirstLevel", "tutorialNormalHint", "tutorialAdNormalHint",
+                             "tutorialArrowsHint", "tutorialRocketHint"})
+        controller.tutorialOverlays.push_back(
+            find(std::string("PuzzlePanel/TutorialOverlays/") + name));
+    controller.tutorialOverlays.push_back(find("HeaderPanel/tutorialStoreHint"));
 
     SceneObject* tutorial = find("HintTutorialPanel");
     BindClose(find.Get<Button>("HintTutorialPanel/Card/okayButton"), tutorial, scene.sound);

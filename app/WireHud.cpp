@@ -9,6 +9,8 @@
 #include "play/HeaderPanel.h"
 #include "play/HintRewardPanel.h"
 #include "presentation/SoundManager.h"
+#include "screens/DailyGiftPanel.h"
+#include "screens/EnvironmentController.h"
 #include "screens/LevelCompletePanel.h"
 
 namespace quorvel {
@@ -31,7 +33,7 @@ void WireHeader(GameScene& scene, SceneFinder& find) {
     // Screens of their own, to come; their buttons stay inert until the layout has them.
     h.settingsPanel = find.NotBuiltYet("SettingsPanel");
     h.questPanel = find.NotBuiltYet("QuestPanel");
-    h.dailyGiftPanel = find.NotBuiltYet("DailyGiftPanel");
+    h.dailyGiftPanel = find("DailyGiftPanel");
     h.limitedOfferPanel = find.NotBuiltYet("LimitedOfferPanel");
     h.removeAdsLimitedOfferPanel = find.NotBuiltYet("RemoveAdsLimitedOfferPanel");
 
@@ -102,7 +104,8 @@ void WireLevelComplete(GameScene& scene, SceneFinder& find) {
     p.hintRewardPanel = scene.hintReward;
     p.adManager = scene.adManager;
     p.bannerAdManager = scene.adManager;
-    p.backgroundsStorePanel = find.NotBuiltYet("BackgroundsStorePanel");
+    p.backgroundsStorePanel = find("BackgroundsStorePanel");
+    if (scene.environment) p.giftConfettiObject = scene.environment->giftConfettiObject;
 
     const std::string root = "LevelCompletePanel/";
     const std::string rewards = root + "levelCompleteRewards/";
@@ -154,10 +157,45 @@ void WireLevelComplete(GameScene& scene, SceneFinder& find) {
     scene.panels.push_back(p.giftEarnedPanel);
 }
 
+void WireDailyGift(GameScene& scene, SceneFinder& find) {
+    SceneObject* object = find("DailyGiftPanel");
+    if (!object || !scene.controller) return;
+    auto& g = object->AddComponent<DailyGiftPanel>();
+    const std::string p = "DailyGiftPanel/";
+    g.gameController = scene.controller;
+    g.soundManager = scene.sound;
+    g.adManager = scene.adManager;
+    g.panelButton = object->GetComponent<Button>();
+    g.choiceGreenButton = find.Get<Button>(p + "choiceGreenButton");
+    g.choicePurpleButton = find.Get<Button>(p + "choicePurpleButton");
+    g.choiceOrangeButton = find.Get<Button>(p + "choiceOrangeButton");
+    g.giftLargeButton = find.Get<Button>(p + "giftLargeButton");
+    g.giftLargeLid = find.Get<Image>(p + "giftLargeButton/giftLargeLid");
+    g.tapBoxText = find.Get<Label>(p + "tapBoxText");
+    g.rewardCoinImage = find.Get<Image>(p + "rewardCoinImage");
+    g.rewardHintCircleImage = find.Get<Image>(p + "rewardHintCircleImage");
+    g.rewardNormalHintIconImage = find.Get<Image>(p + "rewardNormalHintIconImage");
+    g.rewardArrowsHintIconImage = find.Get<Image>(p + "rewardArrowsHintIconImage");
+    g.rewardRocketHintIconImage = find.Get<Image>(p + "rewardRocketHintIconImage");
+    g.rewardTotalCoinImage = find.Get<Image>(p + "rewardTotalCoinImage");
+    g.rewardTotalHintCircleImage = find.Get<Image>(p + "rewardTotalHintCircleImage");
+    g.rewardTotalNormalHintIconImage = find.Get<Image>(p + "rewardTotalNormalHintIconImage");
+    g.rewardTotalArrowsHintIconImage = find.Get<Image>(p + "rewardTotalArrowsHintIconImage");
+    g.rewardTotalRocketHintIconImage = find.Get<Image>(p + "rewardTotalRocketHintIconImage");
+    g.rewardTotalText = find.Get<Label>(p + "rewardTotalText");
+    g.tapToContinueText = find.Get<Label>(p + "tapToContinueText");
+    g.claimAdRewardButton = find.Get<Button>(p + "claimAdRewardButton");
+    if (scene.environment) g.giftConfettiObject = scene.environment->giftConfettiObject;
+    scene.controller->dailyGiftPanel = &g;
+    scene.dailyGift = &g;
+    scene.panels.push_back(object);
+}
+
 }  // namespace
 
 void WireHud(GameScene& scene, SceneFinder& find) {
     WireHeader(scene, find);
+    WireDailyGift(scene, find);
     WireLevelComplete(scene, find);
 }
 

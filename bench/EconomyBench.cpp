@@ -34,9 +34,8 @@ void BM_TrophyTotalOf2000Levels(benchmark::State& state) {
     // Keys of other families that share the store, as a long save holds them.
     for (int i = 0; i < 500; ++i) store->SetInt("quest_" + std::to_string(i) + "_total", i);
 
-    SceneObject& levels = SceneObject::Create("Levels", *root);
     auto& controller = SceneObject::Create("Managers", *root).AddComponent<GameController>();
-    CatalogueBuilder::Build(catalogue, levels, controller.levelSets, controller.dailyLevels);
+    CatalogueBuilder::Build(catalogue, controller);
     for (LevelSet& set : controller.levelSets) set.ImportLevels();
 
     int total = 0;

@@ -13,6 +13,7 @@
 #include "platform/AssetPath.h"
 #include "platform/StrictJson.h"
 #include "platform/StyleValues.h"
+#include "platform/Utf8.h"
 
 namespace quorvel {
 
@@ -52,17 +53,6 @@ constexpr float kOtherAdvance = 0.75f;  // accented letters and the like
 constexpr const char* kFaces[] = {"regular", "thin", "bold", "light"};
 constexpr const char* kFixedCharacters = "'-,?!.&0123456789";
 constexpr const char* kAllowedDescription = "A-Z, space and ' - , ? ! . & 0-9";
-
-// Decodes one UTF-8 sequence at i (the parser has already checked the encoding).
-char32_t NextCodePoint(const std::string& s, size_t& i) {
-    auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned char b = byte(i);
-    int extra = b < 0x80 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
-    char32_t cp = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
-    ++i;
-    for (int k = 0; k < extra && i < s.size(); ++k, ++i) cp = (cp << 6) | (byte(i) & 0x3F);
-    return cp;
-}
 
 std::string Describe(char32_t cp) {
     if (cp >= 0x21 && cp < 0x7F) return std::string("'") + static_cast<char>(cp) + "'";
@@ -299,8 +289,7 @@ class SetFileReader {
             if (!answer[i].is_string()) Fail(where, line + " must be a string");
             const std::string text = answer[i].get<std::string>();
             int letters = 0, spaces = 0, fixed = 0;
-            for (size_t k = 0; k < text.size();) {
-                char32_t cp = NextCodePoint(text, k);
+            for (char32_t cp : Utf8::CodePoints(text)) {
                 if (cp >= 'A' && cp <= 'Z')
                     ++letters;
                 else if (cp == ' ')
@@ -513,8 +502,7 @@ Vec2 ContentLoader::EstimateTextSize(const std::string& text, const std::string&
     float widest = 0, width = 0, last = 0;
     int lines = 1;
     bool anyEmoji = false, joined = false, pendingFlag = false;
-    for (size_t i = 0; i < text.size();) {
-        char32_t cp = NextCodePoint(text, i);
+    for (char32_t cp : Utf8::CodePoints(text)) {
         if (cp == '\n') {
             widest = std::max(widest, width);
             width = last = 0;

@@ -5,15 +5,16 @@
 
 #include "core/LevelPackStyle.h"
 #include "platform/Math.h"
-#include "platform/SceneObject.h"
 
 namespace quorvel {
+
+struct LevelData;
 
 // Nine levels sold or opened together; the last pack of a set holds the one "coming soon" level.
 class LevelPack {
   public:
     std::string levelPackName;
-    std::vector<SceneObject*> levels;  // level objects in play order
+    std::vector<const LevelData*> levels;  // the levels in play order
     LevelPackStyle levelPackStyle = LevelPackStyle::Red;
     std::string levelPackId;
     int levelPackCoinUnlockAmount = 0;  // 0 = free

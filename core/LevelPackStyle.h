@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <iterator>
 #include <optional>
 #include <string_view>
 
@@ -16,13 +18,20 @@ enum class LevelPackStyle {
     Pink = 7,
 };
 
+inline constexpr std::string_view kLevelPackStyleNames[] = {
+    "Red", "Orange", "Yellow", "Green", "LightBlue", "Blue", "Purple", "Pink"};
+
 // By member name ("LightBlue"), as content files spell it.
 inline std::optional<LevelPackStyle> LevelPackStyleFromString(std::string_view text) {
-    constexpr std::string_view names[] = {"Red",       "Orange", "Yellow", "Green",
-                                          "LightBlue", "Blue",   "Purple", "Pink"};
-    for (int i = 0; i < 8; ++i)
-        if (text == names[i]) return static_cast<LevelPackStyle>(i);
+    for (size_t i = 0; i < std::size(kLevelPackStyleNames); ++i)
+        if (text == kLevelPackStyleNames[i]) return static_cast<LevelPackStyle>(i);
     return std::nullopt;
+}
+
+// The member name, or "" for a value outside the enumeration.
+inline std::string_view LevelPackStyleName(LevelPackStyle style) {
+    const auto i = static_cast<size_t>(style);
+    return i < std::size(kLevelPackStyleNames) ? kLevelPackStyleNames[i] : std::string_view{};
 }
 
 }  // namespace quorvel

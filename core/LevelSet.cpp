@@ -53,8 +53,8 @@ LevelPack* LevelSet::GetCurLevelPack() {
 }
 
 const LevelData* LevelSet::GetLevelData(int l) const {
-    if (l < 1 || l > static_cast<int>(levelObjects.size()) || !levelObjects[l - 1]) return nullptr;
-    return levelObjects[l - 1]->GetComponentInChildren<LevelData>(true);
+    if (l < 1 || l > static_cast<int>(levelObjects.size())) return nullptr;
+    return levelObjects[l - 1];
 }
 
 bool LevelSet::GetLevelIsDifficult(int l) const {

@@ -6,11 +6,10 @@
 #include "core/LevelPack.h"
 #include "core/LevelSetName.h"
 #include "core/RewardRules.h"
-#include "platform/SceneObject.h"
 
 namespace quorvel {
 
-class LevelData;
+struct LevelData;
 
 // One level set with the player's progress through it. Levels are numbered from 1 across the
 // set, nine to a pack; the last pack's single level is never played, so levelNum equal to the
@@ -21,10 +20,11 @@ class LevelSet {
     static constexpr int BONUS_LEVEL_TROPHIES = RewardRules::DAILY_OR_BONUS_TROPHIES;
 
     std::vector<LevelPack> levelPacks;
-    std::vector<SceneObject*> bonusLevels;  // element p is the bonus level of pack p
+    std::vector<const LevelData*> bonusLevels;  // element p is the bonus level of pack p
     LevelSetName levelSetName = LevelSetName::WordPuzzles;
     std::string levelProgressKey;
-    std::vector<SceneObject*> levelObjects;
+    // Every pack's levels in order (records: a level's object exists only while it shows).
+    std::vector<const LevelData*> levelObjects;
     int levelNum = 1;  // the next level to play
 
     // Builds the key and the flat level list and restores levelNum from the store.

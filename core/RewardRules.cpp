@@ -110,6 +110,17 @@ LevelCompleteGift RewardRules::GiftForLevel(LevelSetName set, int levelNum, bool
     return LevelCompleteGift::Coins25;
 }
 
+int RewardRules::TrophiesToOpen(LevelSetName set) {
+    switch (set) {
+        case LevelSetName::EmojiPuzzles:
+            return 2500;
+        case LevelSetName::LogoPuzzles:
+            return 3500;
+        default:
+            return 0;
+    }
+}
+
 RewardRules::GiftProgress RewardRules::GiftProgressFor(int totalCompleted, LevelType type) {
     int t = totalCompleted;
     if (type != LevelType::Normal) --t;

@@ -56,6 +56,9 @@ class RewardRules {
     // Progress toward the next gift after totalCompleted levels, as the level complete screen
     // shows it for a level of the given type.
     static GiftProgress GiftProgressFor(int totalCompleted, LevelType type);
+
+    // Trophies a set needs before its card opens on the main menu (0: always open).
+    static int TrophiesToOpen(LevelSetName set);
 };
 
 }  // namespace quorvel

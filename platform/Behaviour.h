@@ -16,6 +16,7 @@ namespace quorvel {
 // when the object's activity in the hierarchy changes.
 class Behaviour : public Component {
   public:
+    Behaviour() : Component(ComponentKind::Behaviour) {}
     virtual void Start() {}
     virtual void Update() {}
     virtual void LateUpdate() {}

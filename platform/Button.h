@@ -9,6 +9,7 @@ namespace quorvel {
 // release over the same button.
 class Button : public Component {
   public:
+    Button() : Component(ComponentKind::Button) {}
     bool interactable = true;
     Signal<> onClick;
     Signal<> onPointerDown;

@@ -11,12 +11,15 @@ class SceneObject;
 
 // One input event from the window (pixel coordinates, y down) or from a script (canvas units).
 struct InputEvent {
-    enum class Kind { PointerDown, PointerUp, PointerMove, Key, Quit };
+    enum class Kind { PointerDown, PointerUp, PointerMove, Key, Quit, Scroll };
     Kind kind = Kind::PointerMove;
     int pointerId = 0;
     Vec2 position{};             // window pixels, y down (from a window)
     bool inCanvasUnits = false;  // position already in canvas units, y up (from a script)
     std::string key;             // "A".."Z", "Backspace", "Delete", "Escape", "Return", "Period"...
+    // Scroll: wheel notches at `position`, x to the right, y away from the user; a trackpad
+    // sends fractions of a notch.
+    Vec2 scroll{};
 };
 
 // Unsafe strips of the screen, in screen pixels.
@@ -26,15 +29,28 @@ struct SafeArea {
 };
 
 // Where the canvas is drawn inside the output: canvas units times scale plus offset = pixels.
+// The canvas is always 1080 units wide and takes the height of the output's portrait shape, so a
+// phone or tablet fills its screen; outputs wider than a tablet (a desktop window) show the
+// tablet's shape centred.
 struct CanvasView {
     float scale = 0.5f;
     float offsetX = 0, offsetY = 0;
     int pixelWidth = 540, pixelHeight = 960;
+    float canvasHeight = kCanvasHeight;
     static constexpr float kCanvasWidth = 1080;
-    static constexpr float kCanvasHeight = 1920;
-    // Letterboxes the portrait canvas into an output of the given pixel size.
+    static constexpr float kCanvasHeight = 1920;  // the phone shape the layouts are drawn for
+    static constexpr float kShortestCanvasHeight = 1440;  // 3:4, a tablet
+    static constexpr float kTallestCanvasHeight = 2520;   // 21:9, the tallest phones
+    // The canvas height an output of this pixel size gets.
+    static float CanvasHeightFor(int pixelWidth, int pixelHeight);
     static CanvasView Fit(int pixelWidth, int pixelHeight);
+    // The whole output measured in canvas units: the canvas plus any margins beside it.
+    Vec2 OutputSizeInCanvasUnits() const;
     Vec2 PixelToCanvas(Vec2 pixel) const;
+    // The canvas runs from (0, 0) to this, in canvas units.
+    Vec2 CanvasSize() const { return {kCanvasWidth, canvasHeight}; }
+    // Inside the canvas, edges included (a letterbox bar lies outside).
+    bool Contains(Vec2 canvasPoint) const;
     Vec2 CanvasToPixel(Vec2 canvas) const;
 };
 
@@ -47,9 +63,29 @@ class Display {
     // Drains pending window events; a script-driven display returns none.
     virtual void PollEvents(std::vector<InputEvent>& out) = 0;
     virtual void Draw(const SceneObject& root) = 0;
+    // The frame loop's draw: a display that can tell may skip a frame that would look exactly
+    // like the one it shows. True when it drew.
+    virtual bool Refresh(const SceneObject& root) {
+        Draw(root);
+        return true;
+    }
     virtual bool SaveScreenshot(const std::string& pngPath) = 0;
+    // Asks for an output of this pixel size (a script choosing the window's shape); false when
+    // the display cannot change it.
+    virtual bool SetOutputSize(int /*pixelWidth*/, int /*pixelHeight*/) { return false; }
     // Wall-clock seconds a frame takes to pace a window (0 = free running).
     virtual bool wantsVsync() const { return false; }
+    // Sleeps until an input event is pending or the time is up (a display without events of
+    // its own returns at once).
+    virtual void WaitForEvents(int /*milliseconds*/) {}
+    // Text drawn over the frame for developers (frame figures); empty for none.
+    virtual void SetOverlay(const std::string& /*text*/) {}
+    // What the last drawn frame took: SDL drawing calls, and the active objects walked.
+    struct FrameStats {
+        int drawCalls = 0;
+        int walked = 0;
+    };
+    virtual FrameStats frameStats() const { return {}; }
 };
 
 }  // namespace quorvel

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/Behaviour.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Platform.h"
 #include "platform/SceneObject.h"
 #include "platform/Time.h"
 
@@ -13,7 +15,7 @@ namespace {
 void CollectBehaviours(SceneObject& o, std::vector<Behaviour*>& out) {
     if (!o.activeSelf() || o.destroyed()) return;
     for (auto& c : o.components())
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) out.push_back(b);
+        if (c->kind() == ComponentKind::Behaviour) out.push_back(static_cast<Behaviour*>(c.get()));
     for (size_t i = 0; i < o.childCount(); ++i) CollectBehaviours(*o.child(i), out);
 }
 
@@ -30,14 +32,21 @@ void FrameLoop::Tick(float dt, const std::vector<InputEvent>& input, Display* di
     Time::time += Time::deltaTime;
     ++Time::frameCount;
 
-    CanvasView view = display ? display->view() : CanvasView::Fit(1080, 1920);
+    // A frame that is not drawn (a test's) still takes input on the output's canvas.
+    const Display* shape = display ? display : Platform::Get().display;
+    CanvasView view = shape ? shape->view() : CanvasView::Fit(1080, 1920);
     for (const InputEvent& e : input) events_.Dispatch(e, view);
 
-    std::vector<Behaviour*> behaviours;
-    CollectBehaviours(root_, behaviours);
-    std::stable_sort(behaviours.begin(), behaviours.end(), [](Behaviour* a, Behaviour* b) {
-        return a->executionOrder < b->executionOrder;
-    });
+    if (collectedAt_ != SceneObject::structureVersion()) {
+        behaviours_.clear();
+        CollectBehaviours(root_, behaviours_);
+        std::stable_sort(behaviours_.begin(), behaviours_.end(), [](Behaviour* a, Behaviour* b) {
+            return a->executionOrder < b->executionOrder;
+        });
+        collectedAt_ = SceneObject::structureVersion();
+    }
+    // This frame's list: what a behaviour adds or removes now takes effect from the next frame.
+    const std::vector<Behaviour*>& behaviours = behaviours_;
     // Every new behaviour starts before any behaviour updates, so Update can rely on the others.
     for (Behaviour* b : behaviours) {
         if (Runnable(b) && !b->started_) {
@@ -52,13 +61,15 @@ void FrameLoop::Tick(float dt, const std::vector<InputEvent>& input, Display* di
     for (Behaviour* b : behaviours)
         if (Runnable(b)) b->StepCoroutines(false);
 
-    if (display) display->Draw(root_);
+    drew_ = display && display->Refresh(root_);
 
     for (Behaviour* b : behaviours)
         if (Runnable(b)) b->StepCoroutines(true);
 
     root_.PurgeDestroyed();
     FreeStoppedCoroutines();
+    // Writes the disk refused get their next try between frames, never inside one's work.
+    if (KeyValueStore* store = Platform::Get().store) store->Tick(dt);
 }
 
 }  // namespace quorvel

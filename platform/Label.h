@@ -1,8 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/Component.h"
+#include "platform/DrawMemo.h"
 #include "platform/Math.h"
 #include "platform/SceneObject.h"
 
@@ -35,10 +37,13 @@ class Label : public Component, public Cloneable {
     bool rich = false;
     bool raycastTarget = false;
 
+    // What the renderer keeps of this label between frames (its own business).
+    mutable std::unique_ptr<DrawMemo> memo;
+
     void CloneInto(SceneObject& target) const override { target.AddComponent<Label>(*this); }
-    Label() = default;
+    Label() : Component(ComponentKind::Label) {}
     Label(const Label& o)
-        : Component(),
+        : Component(ComponentKind::Label),
           Cloneable(),
           text(o.text),
           face(o.face),

@@ -27,6 +27,7 @@ struct Platform {
     std::string dataDir;
     std::string assetsDir;
     std::string contentDir;
+    std::string cacheDir;  // rasterised art kept between runs; empty for none
     bool headless = true;
 
     static Platform& Get();

@@ -2,6 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/Button.h"
+#include "platform/ClipRect.h"
+#include "platform/DragHandler.h"
+#include "platform/Image.h"
+#include "platform/Label.h"
+#include "platform/ParticleEffect.h"
+
 namespace quorvel {
 
 ObjectRef::ObjectRef(SceneObject* object) {
@@ -22,12 +29,17 @@ SceneObject& SceneObject::Create(std::string name, SceneObject& parent) {
     auto child = std::make_shared<SceneObject>(std::move(name));
     child->parent_ = &parent;
     parent.children_.push_back(child);
+    Changed();
     return *child;
 }
 
-SceneObject::SceneObject(std::string name_) : name(std::move(name_)) {}
+SceneObject::SceneObject(std::string name_) : name(std::move(name_)) {
+    ++liveCount_;
+}
 
 SceneObject::~SceneObject() {
+    --liveCount_;
+    Changed();
     // Children hold a raw pointer back to us; clear it before they may outlive us via a ref.
     for (auto& c : children_) c->parent_ = nullptr;
 }
@@ -43,6 +55,7 @@ void SceneObject::SetActive(bool active) {
     bool parentActive = !parent_ || parent_->activeInHierarchy();
     if (!active && parentActive) NotifyActivation(false);
     active_ = active;
+    Changed();
     if (active && parentActive) NotifyActivation(true);
 }
 
@@ -77,6 +90,7 @@ void SceneObject::SetSiblingIndex(int index) {
     s.erase(s.begin() + cur);
     index = std::clamp(index, 0, static_cast<int>(s.size()));
     s.insert(s.begin() + index, self);
+    Changed();
 }
 
 void SceneObject::SetParent(SceneObject& newParent, bool worldPositionStays) {
@@ -92,6 +106,7 @@ void SceneObject::SetParent(SceneObject& newParent, bool worldPositionStays) {
     }
     parent_ = &newParent;
     newParent.children_.push_back(self);
+    Changed();
     if (worldPositionStays) {
         transform.SetPosition(world);
         transform.SetEulerAngles(euler);
@@ -128,10 +143,19 @@ void SceneObject::Destroy() {
     if (destroyed_) return;
     if (activeInHierarchy()) NotifyActivation(false);
     destroyed_ = true;
+    Changed();
+    SceneObject* root = this;
+    while (root->parent_) root = root->parent_;
+    root->purgePending_ = true;
     for (auto& c : children_) c->Destroy();
 }
 
 void SceneObject::PurgeDestroyed() {
+    // A frame without destructions need not walk the tree.
+    if (!parent_) {
+        if (!purgePending_) return;
+        purgePending_ = false;
+    }
     std::erase_if(children_, [](const std::shared_ptr<SceneObject>& c) {
         if (c->destroyed_) {
             c->parent_ = nullptr;
@@ -151,6 +175,8 @@ SceneObject& SceneObject::Clone(SceneObject& parent) const {
     copy.transform.localScale = transform.localScale;
     copy.transform.size = transform.size;
     copy.transform.pivot = transform.pivot;
+    copy.transform.anchor = transform.anchor;
+    copy.transform.stretch = transform.stretch;
     for (auto& c : components_)
         if (auto* cl = dynamic_cast<const Cloneable*>(c.get())) cl->CloneInto(copy);
     for (auto& child : children_)
@@ -161,6 +187,31 @@ SceneObject& SceneObject::Clone(SceneObject& parent) const {
 void SceneObject::Attach(std::unique_ptr<Component> component) {
     component->owner_ = this;
     Component* raw = component.get();
+    switch (raw->kind()) {
+        case ComponentKind::Image:
+            if (!image_) image_ = static_cast<Image*>(raw);
+            break;
+        case ComponentKind::Label:
+            if (!label_) label_ = static_cast<Label*>(raw);
+            break;
+        case ComponentKind::Button:
+            if (!button_) button_ = static_cast<Button*>(raw);
+            break;
+        case ComponentKind::ClipRect:
+            if (!clipRect_) clipRect_ = static_cast<ClipRect*>(raw);
+            break;
+        default:
+            break;
+    }
+    // Looked up once here, so no frame needs to ask a component's type.
+    if (!particles_)
+        if (auto* effect = dynamic_cast<ParticleEffect*>(raw)) particles_ = effect;
+    if (!dragHandler_)
+        if (auto* handler = dynamic_cast<DragHandler*>(raw)) {
+            dragHandler_ = handler;
+            dragHandlerComponent_ = raw;
+        }
+    Changed();
     components_.push_back(std::move(component));
     if (activeInHierarchy()) raw->OnActivated();
 }

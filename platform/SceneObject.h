@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,6 +12,12 @@
 namespace quorvel {
 
 class SceneObject;
+class Image;
+class Label;
+class Button;
+class ClipRect;
+class ParticleEffect;
+class DragHandler;
 
 // A weak reference that notices destruction: Get() is null once the object is destroyed, even
 // before its memory is reclaimed at the end of the frame.
@@ -100,6 +107,22 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
         return found;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // The first component of each kind the engine walks for every frame, found without a type
+    // look-up (components are never removed, so these stay valid).
+    Image* image() const { return image_; }
+    Label* label() const { return label_; }
+    Button* button() const { return button_; }
+    ClipRect* clipRect() const { return clipRect_; }
+    ParticleEffect* particles() const { return particles_; }
+    // The first component that takes drags, and that component (for its enabled flag).
+    DragHandler* dragHandler() const { return dragHandler_; }
+    const Component* dragHandlerComponent() const { return dragHandlerComponent_; }
+
+    // Changes whenever any scene gains, loses, reorders, shows or hides an object or gains a
+    // component: what was collected from a tree under an older value may be out of date.
+    static uint64_t structureVersion() { return structureVersion_; }
+    // Scene objects alive in the process (destroyed ones count until they are freed).
+    static size_t liveCount() { return liveCount_; }
 
   private:
     void Attach(std::unique_ptr<Component> component);
@@ -117,9 +140,21 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
         return false;
     }
 
+    static void Changed() { ++structureVersion_; }
+    static inline uint64_t structureVersion_ = 0;
+    static inline size_t liveCount_ = 0;
+
     bool active_ = true;
     bool destroyed_ = false;
+    bool purgePending_ = false;  // on a root: something below was destroyed since the last purge
     SceneObject* parent_ = nullptr;
+    Image* image_ = nullptr;
+    Label* label_ = nullptr;
+    Button* button_ = nullptr;
+    ClipRect* clipRect_ = nullptr;
+    ParticleEffect* particles_ = nullptr;
+    DragHandler* dragHandler_ = nullptr;
+    const Component* dragHandlerComponent_ = nullptr;
     std::vector<std::shared_ptr<SceneObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
 };

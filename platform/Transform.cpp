@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 #include "platform/SceneObject.h"
 
@@ -95,6 +97,10 @@ Vec2 Transform::WorldToLocal(Vec2 world) const {
     return WorldMatrix(*this).ApplyInverse(world);
 }
 
+Vec2 Transform::Centre() const {
+    return LocalToWorld({(0.5f - pivot.x) * size.x, (0.5f - pivot.y) * size.y});
+}
+
 // Offset of the anchor point from the parent's origin (its pivot), in the parent's local units.
 static Vec2 AnchorOffset(const Transform& t) {
     const Transform* p = t.parent();
@@ -111,6 +117,18 @@ void Transform::SetAnchoredPosition(Vec2 p) {
     Vec2 o = AnchorOffset(*this);
     localPosition.x = p.x + o.x;
     localPosition.y = p.y + o.y;
+}
+
+void Transform::Resize(Vec2 newSize) {
+    const Vec2 change = newSize - size;
+    std::vector<std::pair<Transform*, Vec2>> anchored;
+    for (const auto& child : owner_.children())
+        anchored.emplace_back(&child->transform, child->transform.anchoredPosition());
+    size = newSize;
+    for (auto& [child, at] : anchored) {
+        if (child->stretch) child->Resize(child->size + change);
+        child->SetAnchoredPosition(at);
+    }
 }
 
 bool Transform::Alive() const {

@@ -28,6 +28,13 @@ class Transform {
     Vec2 anchoredPosition() const;
     void SetAnchoredPosition(Vec2 p);
 
+    // The rectangle follows its parent's size: when the parent is resized it grows or shrinks by
+    // as much (a full-screen panel following the canvas).
+    bool stretch = false;
+    // Changes the rectangle's size; children keep their anchored positions, so what is pinned to
+    // an edge stays on it, and stretched children follow.
+    void Resize(Vec2 newSize);
+
     Vec3 position() const;  // world
     void SetPosition(Vec3 world);
     Vec3 eulerAngles() const;  // world
@@ -37,6 +44,8 @@ class Transform {
     // Maps a local point (relative to the pivot) to the world, and back.
     Vec2 LocalToWorld(Vec2 local) const;
     Vec2 WorldToLocal(Vec2 world) const;
+    // The middle of the rectangle, in the world: where a finger taps the object.
+    Vec2 Centre() const;
 
     // True while the owning object exists and has not been destroyed.
     bool Alive() const;

@@ -34,6 +34,7 @@
 #include "presentation/AppHaptics.h"
 #include "presentation/SoundManager.h"
 #include "presentation/TransformExtension.h"
+#include "presentation/TutorialDismissOnClick.h"
 
 namespace quorvel {
 
@@ -76,6 +77,7 @@ GameController::GameController() {
 
 void GameController::Start() {
     Animations::Instance();
+    AddTutorialDismissHandlers();
     if (levelSets.empty()) {
         Log::Error("GameController: no level sets");
         return;
@@ -380,22 +382,25 @@ void GameController::LoadLevel() {
     ReportLevelStart(curLevelSet->levelNum, curLevelSet->levelProgressKey);
 }
 
-void GameController::LoadLevel(SceneObject& levelObject) {
+void GameController::LoadLevel(const LevelData& level) {
     ++levelGeneration_;
     ResetLevel();
     userInactivityTimer = Constants::USER_INACTIVITY_START_TIME;
-    for (auto& child : levelObject.children()) {
-        if (child->destroyed()) continue;
-        child->SetActive(true);
-        if (auto* image = child->GetComponent<Image>();
-            image && image->isVector() && !image->shadowEnabled) {
-            image->shadowEnabled = true;
-            image->shadowOffset = {0, -4};
-            image->shadowColor = Color::Black();
+    // The puzzle display builds the level's object from its record.
+    SceneObject* levelObject = puzzlePanel ? &puzzlePanel->LevelObject(level) : nullptr;
+    if (levelObject) {
+        for (auto& child : levelObject->children()) {
+            if (child->destroyed()) continue;
+            child->SetActive(true);
+            if (auto* image = child->image(); image && image->isVector() && !image->shadowEnabled) {
+                image->shadowEnabled = true;
+                image->shadowOffset = {0, -4};
+                image->shadowColor = Color::Black();
+            }
         }
     }
-    LevelData* data = levelObject.GetComponentInChildren<LevelData>(true);
-    if (data && inputPanel) inputPanel->SetSolution(*data);
+    const LevelData* data = &level;
+    if (inputPanel) inputPanel->SetSolution(*data);
 
     int difficulty = data ? data->difficulty : 0;
     const RewardRules::LevelPay pay =
@@ -405,7 +410,7 @@ void GameController::LoadLevel(SceneObject& levelObject) {
     levelDifficulty = difficulty;
     levelCompleteGift = GetLevelCompleteGift();
 
-    if (puzzlePanel) puzzlePanel->LoadPuzzle(levelObject);
+    if (puzzlePanel && levelObject) puzzlePanel->LoadPuzzle(*levelObject);
     if (environmentController) environmentController->LevelBegin();
     if (puzzlePanel) puzzlePanel->SetLevelCategoryName(data ? data->category : "");
     if (headerPanel) headerPanel->SetDifficulty(difficulty);
@@ -482,19 +487,22 @@ void DestroyRichLabels(SceneObject& levelObject) {
 }  // namespace
 
 void GameController::ResetLevel() {
-    for (LevelSet& set : levelSets) {
-        for (SceneObject* o : set.levelObjects) ResetLevelObject(*o);
-        for (SceneObject* o : set.bonusLevels) ResetLevelObject(*o);
+    // Only levels with a built object have anything on screen to clear.
+    if (puzzlePanel) {
+        for (const PuzzlePanel::BuiltLevel& built : puzzlePanel->builtLevels())
+            ResetLevelObject(*built.object);
+        puzzlePanel->DropSpentLevels();
     }
     levelTimeElapsed = Constants::TIME_ELAPSED_START_AMOUNT;
 }
 
 void GameController::ClearLevel() {
-    if (curLevelSet) {
-        for (SceneObject* o : curLevelSet->levelObjects) DestroyRichLabels(*o);
-        for (SceneObject* o : curLevelSet->bonusLevels) DestroyRichLabels(*o);
-    }
-    for (SceneObject* o : dailyLevels) DestroyRichLabels(*o);
+    if (!puzzlePanel) return;
+    for (const PuzzlePanel::BuiltLevel& built : puzzlePanel->builtLevels())
+        if ((curLevelSet && built.level->set == curLevelSet->levelSetName) ||
+            built.level->set == LevelSetName::DailyPuzzles)
+            DestroyRichLabels(*built.object);
+    puzzlePanel->DropSpentLevels();
 }
 
 namespace {
@@ -509,7 +517,7 @@ void GameController::CheckForRatingPrompt() {
     if (!curLevelSet) return;
     for (int i = LevelLoadChecks::RatingRequests(LoadedLevel(*this), SaveManager::store()); i > 0;
          --i)
-        navigator.Open(ScreenId::RatingPrompt);
+        navigator.Open(ScreenId::RatingPrompt, Navigator::AskedBy::Game);
 }
 
 void GameController::CheckForTutorials() {
@@ -518,7 +526,7 @@ void GameController::CheckForTutorials() {
     const T chosen = LevelLoadChecks::TutorialFor(
         LoadedLevel(*this), {numCoins, numHints, numArrowsHints, numRocketHints},
         GetLimitedOfferTimeRemaining(), SaveManager::store());
-    if (chosen == T::FirstLevel) navigator.Open(ScreenId::TutorialPanel);
+    if (chosen == T::FirstLevel) navigator.Open(ScreenId::TutorialPanel, Navigator::AskedBy::Game);
     if (chosen == T::Store) SaveManager::SaveInt(StoreKeys::kShopTutorialDisplayed, 1);
     HideAllTutorials();
     if (chosen == T::None) return;
@@ -541,14 +549,14 @@ void GameController::CheckForLimitedOffer() {
     switch (LevelLoadChecks::OfferFor(LoadedLevel(*this), SaveManager::store())) {
         case O::HintsPack:
             SetLimitedOfferStartTime();
-            navigator.Open(ScreenId::HintsPackOffer);
+            navigator.Open(ScreenId::HintsPackOffer, Navigator::AskedBy::Game);
             break;
         case O::RemoveAds:
             SetRemoveAdsLimitedOfferStartTime();
-            navigator.Open(ScreenId::RemoveAdsOffer);
+            navigator.Open(ScreenId::RemoveAdsOffer, Navigator::AskedBy::Game);
             break;
         case O::Milestone:
-            navigator.Open(ScreenId::MilestoneOffer);
+            navigator.Open(ScreenId::MilestoneOffer, Navigator::AskedBy::Game);
             break;
         case O::None:
             break;
@@ -566,7 +574,12 @@ void GameController::CheckForDailyGift() {
 
 void GameController::CheckForSharePanel() {
     if (curLevelSet && LevelLoadChecks::SharePrompt(LoadedLevel(*this)))
-        navigator.Open(ScreenId::SharePrompt);
+        navigator.Open(ScreenId::SharePrompt, Navigator::AskedBy::Game);
+}
+
+void GameController::AddTutorialDismissHandlers() {
+    for (SceneObject* overlay : tutorialOverlays)
+        if (overlay) TutorialDismissOnClick::AddTo(*overlay);
 }
 
 void GameController::HideAllTutorials() {

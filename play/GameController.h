@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "core/DailyGiftType.h"
 #include "core/GameState.h"
 #include "core/LevelCompleteGift.h"
+#include "core/LevelData.h"
 #include "core/LevelSet.h"
 #include "core/LevelType.h"
 #include "core/RewardType.h"
@@ -37,7 +39,8 @@ class GameController : public Behaviour {
     LevelType curLevelType = LevelType::Normal;
     LevelSet* curLevelSet = nullptr;
     std::vector<LevelSet> levelSets;
-    std::vector<SceneObject*> dailyLevels;
+    std::vector<const LevelData*> dailyLevels;
+    std::deque<LevelData> levelRecords;  // every level of the catalogue; the above point here
     int bonusLevelPackIndex = 0;
     int replayLevelNum = 0;
     int levelCoinAmount = 0;
@@ -91,7 +94,7 @@ class GameController : public Behaviour {
 
     void ChangeGameState(GameState newGameState);
     void LoadLevel();
-    void LoadLevel(SceneObject& levelObject);
+    void LoadLevel(const LevelData& level);
     void LoadDailyPuzzle();
     void LoadBonusLevel();
     void LoadReplayLevel();
@@ -100,6 +103,8 @@ class GameController : public Behaviour {
     void ClearLevel();
     Coroutine ShowLevelComplete();
     void HideAllTutorials();
+    // Every picture and text of each overlay hides the overlay when tapped.
+    void AddTutorialDismissHandlers();
     void ResetAllData();
     void MarkBonusLevelComplete();
 

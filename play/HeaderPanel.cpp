@@ -275,12 +275,15 @@ void HeaderPanel::PlayButtonSound() {
     if (soundManager) soundManager->PlayButtonSoundWithHaptic();
 }
 
-void HeaderPanel::ShowPanel(SceneObject* panel) {
-    if (panel) panel->SetActive(true);
+void HeaderPanel::ShowPanel(SceneObject* panel, ScreenId screen) {
+    if (panel)
+        panel->SetActive(true);
+    else if (gameController)
+        gameController->navigator.Open(screen);
 }
 
 void HeaderPanel::SettingsButtonPressed() {
-    ShowPanel(settingsPanel);
+    ShowPanel(settingsPanel, ScreenId::Settings);
     PlayButtonSound();
 }
 
@@ -291,12 +294,12 @@ void HeaderPanel::HomeButtonPressed() {
 }
 
 void HeaderPanel::QuestButtonPressed() {
-    ShowPanel(questPanel);
+    ShowPanel(questPanel, ScreenId::Quests);
     PlayButtonSound();
 }
 
 void HeaderPanel::StoreButtonPressed() {
-    ShowPanel(storePanel);
+    ShowPanel(storePanel, ScreenId::Store);
     PlayButtonSound();
 }
 
@@ -307,7 +310,7 @@ void HeaderPanel::ShareButtonPressed() {
 
 void HeaderPanel::RemoveAdsButtonPressed() {
     if (gameController && gameController->GetRemoveAdsLimitedOfferTimeRemaining() > 0) {
-        ShowPanel(removeAdsLimitedOfferPanel);
+        ShowPanel(removeAdsLimitedOfferPanel, ScreenId::RemoveAdsOffer);
         return;
     }
     if (purchaseKit) {
@@ -321,12 +324,12 @@ void HeaderPanel::RemoveAdsButtonPressed() {
 
 void HeaderPanel::LimitedOfferButtonPressed() {
     PlayButtonSound();
-    ShowPanel(limitedOfferPanel);
+    ShowPanel(limitedOfferPanel, ScreenId::HintsPackOffer);
 }
 
 void HeaderPanel::DailyGiftButtonPressed() {
     PlayButtonSound();
-    ShowPanel(dailyGiftPanel);
+    ShowPanel(dailyGiftPanel, ScreenId::DailyGift);
 }
 
 }  // namespace quorvel

@@ -4,6 +4,7 @@
 
 #include "platform/Behaviour.h"
 #include "platform/SceneObject.h"
+#include "play/Navigator.h"
 #include "play/ScreenInterfaces.h"
 
 namespace quorvel {
@@ -128,7 +129,8 @@ class HeaderPanel : public Behaviour {
     void UpdateQuestBadge();
     void UpdateTimerBar();
     void SetMark(Image* image, Label* text, bool lit);
-    void ShowPanel(SceneObject* panel);
+    // The panel when the layout has it, else the navigator's stand-in for the screen.
+    void ShowPanel(SceneObject* panel, ScreenId screen);
     void PlayButtonSound();
 };
 

@@ -1,17 +1,22 @@
 #include "play/InputPanel.h"
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
 #include "core/Constants.h"
 #include "core/LevelData.h"
 #include "core/SaveManager.h"
-#include "core/Utf8.h"
 #include "platform/Image.h"
 #include "platform/Label.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
 #include "platform/Time.h"
+#include "platform/Utf8.h"
 #include "play/GameController.h"
 #include "play/KeyboardObject.h"
 #include "presentation/AppHaptics.h"
+#include "presentation/SoundManager.h"
 #include "presentation/TransformExtension.h"
 
 namespace quorvel {
@@ -20,6 +25,16 @@ namespace {
 
 constexpr float kCursorShownUntil = 0.7f;
 constexpr float kCursorHiddenUntil = 1.2f;
+
+Color Mix(const Color& a, const Color& b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+            a.a + (b.a - a.a) * t};
+}
+
+// Two flashes, the second fainter, over u from 0 to 1.
+float FlashStrength(float u) {
+    return (1 - u) * (0.5f + 0.5f * std::cos(4 * std::numbers::pi_v<float> * u));
+}
 
 float FirstLineY(size_t lineCount) {
     if (lineCount <= 1) return -17;
@@ -82,6 +97,7 @@ InputSlot& InputPanel::CreateSlot(const std::string& ch, Vec3 localPosition) {
 }
 
 void InputPanel::SetSolution(const LevelData& levelData) {
+    EndWrongAnswerReaction();
     correctLetters.clear();
     ResetInputPanel();
     if (inputCursor) inputCursor->SetActive(true);
@@ -160,6 +176,7 @@ void InputPanel::InputCharacter(std::string_view c) {
     } else if (hint) {
         gameController->ChangeGameState(GameState::Game);
     }
+    if (AnswerIsFull() && !PuzzleIsCorrect()) ReactToWrongAnswer();
     if (gameController) gameController->userInactivityTimer = Constants::USER_INACTIVITY_TIME_LIMIT;
     CheckForDebugCode();
 }
@@ -179,6 +196,73 @@ bool InputPanel::PuzzleIsCorrect() const {
         if (slot->state() == InputSlot::State::Empty || slot->letter() != slot->correctLetter)
             return false;
     return true;
+}
+
+bool InputPanel::AnswerIsFull() const {
+    std::vector<InputSlot*> letters = GetInputTextList();
+    return !letters.empty() && std::none_of(letters.begin(), letters.end(), [](InputSlot* slot) {
+        return slot->state() == InputSlot::State::Empty;
+    });
+}
+
+void InputPanel::ReactToWrongAnswer() {
+    // Another wrong letter in the last slot starts the reaction again from rest.
+    EndWrongAnswerReaction();
+    std::vector<InputSlot*> word;
+    bool wrong = false;
+    std::vector<InputSlot*> letters = GetInputTextList();
+    for (size_t k = 0; k < letters.size(); ++k) {
+        InputSlot* slot = letters[k];
+        word.push_back(slot);
+        wrong = wrong || slot->letter() != slot->correctLetter;
+        if (!slot->wordEnd && k + 1 < letters.size()) continue;
+        if (wrong)
+            for (InputSlot* s : word)
+                if (s->background) flashed_.push_back({&s->object(), s->background->color});
+        word.clear();
+        wrong = false;
+    }
+    reactionTime_ = 0;
+    AppHaptics::PlayPreset(AppHaptics::PresetType::Failure);
+    if (soundManager) soundManager->PlayWrongAnswerSound();
+}
+
+void InputPanel::StepWrongAnswerReaction(float dt) {
+    if (reactionTime_ < 0) return;
+    reactionTime_ += dt;
+    const float t = reactionTime_;
+    if (t >= std::max(kWrongShakeTime, kWrongFlashTime)) {
+        EndWrongAnswerReaction();
+        return;
+    }
+    // Applied as a change, so that whatever else moves the panel meanwhile is kept.
+    float shake = 0;
+    if (t < kWrongShakeTime) {
+        const float u = t / kWrongShakeTime;
+        shake = kWrongShakeAmplitude * (1 - u) *
+                std::sin(2 * std::numbers::pi_v<float> * kWrongShakeCycles * u);
+    }
+    transform().localPosition.x += shake - appliedShake_;
+    appliedShake_ = shake;
+    const float strength = t < kWrongFlashTime ? FlashStrength(t / kWrongFlashTime) : 0;
+    for (const FlashedSlot& f : flashed_) {
+        SceneObject* o = f.slot.Get();
+        InputSlot* slot = o ? o->GetComponent<InputSlot>() : nullptr;
+        if (slot && slot->background)
+            slot->background->color = Mix(f.rest, kWrongFlashColour, strength);
+    }
+}
+
+void InputPanel::EndWrongAnswerReaction() {
+    transform().localPosition.x -= appliedShake_;
+    appliedShake_ = 0;
+    for (const FlashedSlot& f : flashed_) {
+        SceneObject* o = f.slot.Get();
+        InputSlot* slot = o ? o->GetComponent<InputSlot>() : nullptr;
+        if (slot && slot->background) slot->background->color = f.rest;
+    }
+    flashed_.clear();
+    reactionTime_ = -1;
 }
 
 void InputPanel::Hop(InputSlot& slot, float height, float duration, float delay) {
@@ -325,6 +409,7 @@ void InputPanel::CheckForDebugCode() {
 }
 
 void InputPanel::Update() {
+    StepWrongAnswerReaction(Time::deltaTime);
     if (!inputCursor) return;
     // Hint counts as play here: the controller re-enters it every frame of the first level
     // before this runs, and the cursor must still mark the guided slot.

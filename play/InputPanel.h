@@ -13,19 +13,21 @@ namespace quorvel {
 class GameController;
 class KeyboardObject;
 class LevelData;
+class SoundManager;
 
 // The answer slots under the puzzle: one slot per character of the answer, the letters typed
 // into them, word and answer checks, the guided input of the first level, the blinking cursor
 // and the hidden debug entry.
 class InputPanel : public Behaviour {
   public:
-    static constexpr float kThreeLineScale = 0.9f;
+    static constexpr float kThreeLineScale = 0.85f;
     // Scene references, set by the composition root.
     GameController* gameController = nullptr;
     KeyboardObject* keyboardObject = nullptr;
     SceneObject* debugPanel = nullptr;
     SceneObject* inputCursor = nullptr;       // carries an Image
     SceneObject* inputSpacePrefab = nullptr;  // inactive template: Image, child with the Label
+    SoundManager* soundManager = nullptr;
 
     std::vector<std::string> correctLetters;  // one UTF-8 character each, in slot order
     float blinkTimer = 0;
@@ -36,6 +38,14 @@ class InputPanel : public Behaviour {
     static constexpr float kLineSpacing = 96;
     static constexpr float kCursorOffsetX = -28;
     static constexpr float kCursorOffsetY = 29;
+
+    // A full answer that is wrong: the rows shake and the slots of the wrong words flash, with
+    // the failure haptic and a soft sound. Only the look changes: the letters stay as typed.
+    static constexpr float kWrongShakeTime = 0.4f;
+    static constexpr float kWrongShakeAmplitude = 16;
+    static constexpr float kWrongShakeCycles = 3;
+    static constexpr float kWrongFlashTime = 0.6f;
+    static constexpr Color kWrongFlashColour = Color::Rgb255(255, 196, 205);
 
     void Update() override;
 
@@ -83,12 +93,26 @@ class InputPanel : public Behaviour {
     std::vector<std::string> FixedCharacters() const;
 
   private:
+    struct FlashedSlot {
+        ObjectRef slot;
+        Color rest;
+    };
+
     std::vector<InputSlot*> AllSlots() const;
+    bool AnswerIsFull() const;
+    void ReactToWrongAnswer();
+    void StepWrongAnswerReaction(float dt);
+    // Puts the rows and the flashed slots back as they were; safe when none runs.
+    void EndWrongAnswerReaction();
     InputSlot& CreateSlot(const std::string& ch, Vec3 localPosition);
     // Up by `height` and back to the letter's resting place, so hops that overlap (a wave over a
     // hop still running) never leave a letter off its line.
     static void Hop(InputSlot& slot, float height, float duration, float delay);
     void ReportHintUsed(const char* hintType);
+
+    float reactionTime_ = -1;  // seconds into the wrong-answer reaction; below 0, none runs
+    float appliedShake_ = 0;   // the x offset the shake has added to the panel
+    std::vector<FlashedSlot> flashed_;
 };
 
 }  // namespace quorvel

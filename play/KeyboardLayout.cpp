@@ -96,6 +96,8 @@ Button& KeyboardLayout::BuildPhone(SceneObject& layout, const std::string& previ
 Button& KeyboardLayout::BuildTablet(SceneObject& layout, const std::string& previewName) {
     Button& preview = BuildPhone(layout, previewName);
     layout.transform.localScale = Vec3::One() * kTabletScale;
+    layout.transform.anchor = {0.5f, 0};
+    layout.transform.SetAnchoredPosition({0, kTabletBottom + Height() * kTabletScale / 2});
     return preview;
 }
 

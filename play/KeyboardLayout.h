@@ -19,12 +19,15 @@ class KeyboardLayout {
     static constexpr float kWideKeyWidth = 150;
     static constexpr float kCornerRadius = 18;
     static constexpr float kLetterSize = 64;
-    static constexpr float kTabletScale = 0.8f;
+    // A tablet's canvas is short: its keys are smaller and stand low in the keyboard's
+    // rectangle, this far above its bottom edge, to leave the answer row room above them.
+    static constexpr float kTabletScale = 0.7f;
+    static constexpr float kTabletBottom = 46;
     static constexpr const char* kRows[3] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
 
     // Returns the preview, named previewName.
     static Button& BuildPhone(SceneObject& layout, const std::string& previewName);
-    // The phone keys, drawn at 0.8 of their size.
+    // The phone keys, drawn at kTabletScale of their size near the bottom of the layout's parent.
     static Button& BuildTablet(SceneObject& layout, const std::string& previewName);
 
     // Total width and height of the phone keys, in the layout's units.

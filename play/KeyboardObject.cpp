@@ -1,11 +1,13 @@
 #include "play/KeyboardObject.h"
 
+#include <algorithm>
+
 #include "core/Constants.h"
-#include "core/Utf8.h"
 #include "platform/Button.h"
 #include "platform/Image.h"
 #include "platform/Label.h"
 #include "platform/Log.h"
+#include "platform/Utf8.h"
 #include "play/InputPanel.h"
 #include "presentation/AppHaptics.h"
 #include "presentation/Helpers.h"
@@ -41,19 +43,23 @@ bool KeyboardObject::IsLetterKey(const Button& key) {
     return name != kDeleteKey && name != kClearKey;
 }
 
+void KeyboardObject::ChooseLayout(SceneObject*& layout, Button*& preview) const {
+    const bool tablet = Helpers::IsTablet();
+    layout = tablet ? androidTabletKeyboard : androidKeyboard;
+    preview = tablet ? androidTabletPopupLetterButton : androidPopupLetterButton;
+    if (!layout && tablet) {
+        // A build without the tablet layout still has to be playable on a tablet.
+        layout = androidKeyboard;
+        preview = androidPopupLetterButton;
+    }
+}
+
 void KeyboardObject::Start() {
     for (SceneObject* layout :
          {androidKeyboard, androidTabletKeyboard, iosKeyboard, iosTabletKeyboard})
         if (layout) layout->SetActive(false);
 
-    const bool tablet = Helpers::IsTablet();
-    activeLayout_ = tablet ? androidTabletKeyboard : androidKeyboard;
-    popupLetterButton = tablet ? androidTabletPopupLetterButton : androidPopupLetterButton;
-    if (!activeLayout_ && tablet) {
-        // A build without the tablet layout still has to be playable on a tablet.
-        activeLayout_ = androidKeyboard;
-        popupLetterButton = androidPopupLetterButton;
-    }
+    ChooseLayout(activeLayout_, popupLetterButton);
     if (!activeLayout_) {
         Log::Error("KeyboardObject: no keyboard layout");
         return;
@@ -63,9 +69,55 @@ void KeyboardObject::Start() {
     BindKeys();
 }
 
+void KeyboardObject::OnCanvasChanged() {
+    if (!activeLayout_) return;  // not started: Start chooses for the canvas as it is then
+    SceneObject* layout = nullptr;
+    Button* preview = nullptr;
+    ChooseLayout(layout, preview);
+    if (!layout || layout == activeLayout_) return;
+
+    // What the level has done to the keys (the first level's guide, a held key) goes across by
+    // key name; a finger on the old layout is let go.
+    struct KeyLook {
+        bool interactable;
+        Color background, letter;
+    };
+    std::vector<std::pair<std::string, KeyLook>> looks;
+    for (Button* key : keys_) {
+        const Image* bg = Background(*key);
+        const Label* label = KeyLabel(*key);
+        looks.push_back({key->object().name,
+                         {key->interactable, bg ? bg->color : Constants::KEYBOARD_KEY_GREY,
+                          label ? label->color : Constants::LETTER_BLACK}});
+        RemoveAllAnimationsAndScale(key->transform());
+    }
+    HidePreview();
+    buttonIsDown = false;
+    selectedButton = prevSelectedButton = nullptr;
+
+    activeLayout_->SetActive(false);
+    activeLayout_ = layout;
+    popupLetterButton = preview;
+    activeLayout_->SetActive(true);
+    HidePreview();
+    BindKeys();
+    for (Button* key : keys_) {
+        for (const auto& [name, look] : looks) {
+            if (name != key->object().name) continue;
+            key->interactable = look.interactable;
+            if (Image* bg = Background(*key)) bg->color = look.background;
+            if (Label* label = KeyLabel(*key)) label->color = look.letter;
+            if (ColorsMatch(look.background, Constants::LETTER_GREEN))
+                Pulse(key->transform(), Vec3::One() * kHintPulseScale, kHintPulseTime, 0, true);
+        }
+    }
+}
+
 void KeyboardObject::BindKeys() {
-    if (bound_) return;
-    bound_ = true;
+    keys_.clear();
+    const bool bound =
+        std::find(boundLayouts_.begin(), boundLayouts_.end(), activeLayout_) != boundLayouts_.end();
+    if (!bound) boundLayouts_.push_back(activeLayout_);
     const Button* previews[] = {androidPopupLetterButton, androidTabletPopupLetterButton,
                                 iOSPopupLetterButton, iOSTabletPopupLetterButton};
     for (Button* key : activeLayout_->GetComponentsInChildren<Button>(true)) {
@@ -73,19 +125,20 @@ void KeyboardObject::BindKeys() {
         for (const Button* preview : previews) isPreview = isPreview || preview == key;
         if (isPreview) continue;
         const std::string& name = key->object().name;
+        const bool letter = Utf8::Characters(name).size() == 1;
+        if (name != kDeleteKey && name != kClearKey && !letter) continue;
+        keys_.push_back(key);
+        if (bound) continue;
         if (name == kDeleteKey) {
             key->onClick.Add([this] { DeleteButtonPressed(); });
         } else if (name == kClearKey) {
             key->onClick.Add([this] { ClearButtonPressed(); });
-        } else if (Utf8::Characters(name).size() == 1) {
+        } else {
             key->onPointerDown.Add([this, key] { LetterButtonDown(*key); });
             key->onPointerUp.Add([this, key] { LetterButtonUp(*key); });
             key->onPointerEnter.Add([this, key] { LetterButtonEntered(*key); });
             key->onPointerExit.Add([this, key] { LetterButtonExit(*key); });
-        } else {
-            continue;
         }
-        keys_.push_back(key);
     }
 }
 
@@ -193,18 +246,24 @@ void KeyboardObject::DisplayHint(const std::string& c) {
     }
 }
 
+Button* KeyboardObject::KeyFor(const std::string& physicalKey) const {
+    if (physicalKey == "Backspace") return FindKey(kDeleteKey);
+    if (physicalKey.size() != 1) return nullptr;
+    char c = physicalKey[0];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c < 'A' || c > 'Z') return nullptr;
+    return FindKey(std::string(1, c));
+}
+
 void KeyboardObject::TypePhysicalKey(const std::string& name) {
     if (!activeLayout_ || !activeLayout_->activeInHierarchy()) return;
     if (inputPanel && !inputPanel->AcceptsInput()) return;
-    if (name == "Backspace") {
-        if (Button* key = FindKey(kDeleteKey); key && key->interactable) DeleteButtonPressed();
+    Button* key = KeyFor(name);
+    if (!key || !key->interactable) return;
+    if (!IsLetterKey(*key)) {
+        DeleteButtonPressed();
         return;
     }
-    std::string letter = name;
-    if (letter.size() == 1 && letter[0] >= 'a' && letter[0] <= 'z') letter[0] -= 'a' - 'A';
-    if (letter.size() != 1 || letter[0] < 'A' || letter[0] > 'Z') return;
-    Button* key = FindKey(letter);
-    if (!key || !key->interactable) return;
     LetterButtonDown(*key);
     LetterButtonUp(*key);
 }

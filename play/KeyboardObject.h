@@ -40,6 +40,9 @@ class KeyboardObject : public Behaviour {
     static constexpr float kPreviewRise = 110;
 
     void Start() override;
+    // The canvas changed shape: a phone that became a tablet (or back) gets the other layout,
+    // with the keys' guide and colours carried over.
+    void OnCanvasChanged();
 
     void LetterButtonDown(Button& button);
     void LetterButtonUp(Button& button);
@@ -55,6 +58,9 @@ class KeyboardObject : public Behaviour {
     // A key of a physical keyboard: "A".."Z" press and release that key, "Backspace" the delete
     // key. Keys that are not interactable ignore it, so the first level still guides.
     void TypePhysicalKey(const std::string& name);
+    // The on-screen key a physical key stands for ("a" and "A" the A key, "Backspace" the
+    // delete key), or null.
+    Button* KeyFor(const std::string& physicalKey) const;
 
     // The layout in use (null before Start) and its bound keys, in hierarchy order.
     SceneObject* activeLayout() const { return activeLayout_; }
@@ -62,6 +68,8 @@ class KeyboardObject : public Behaviour {
     Button* FindKey(const std::string& name) const;
 
   private:
+    // The layout and preview this canvas shape calls for.
+    void ChooseLayout(SceneObject*& layout, Button*& preview) const;
     void BindKeys();
     void TypeKey(Button& key);
     bool PreviewShows(const Button& button) const;
@@ -72,7 +80,8 @@ class KeyboardObject : public Behaviour {
 
     SceneObject* activeLayout_ = nullptr;
     std::vector<Button*> keys_;
-    bool bound_ = false;
+    // Layouts whose keys have their handlers, each bound once.
+    std::vector<SceneObject*> boundLayouts_;
 };
 
 }  // namespace quorvel

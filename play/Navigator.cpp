@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/Log.h"
+#include "platform/SceneObject.h"
 #include "play/GameController.h"
 #include "presentation/Screen.h"
 
@@ -89,6 +90,10 @@ void Navigator::Attach(ScreenId id, Screen& screen) {
     screens_[static_cast<int>(id)] = &screen;
 }
 
+void Navigator::AttachPopup(ScreenId id, SceneObject& popup) {
+    popups_[static_cast<int>(id)] = &popup;
+}
+
 void Navigator::PlayLevel(const LevelChoice& choice) {
     GameController& c = controller_;
     // Only from a menu: a level is never started over one being played or paid out.
@@ -104,17 +109,28 @@ void Navigator::GoHome() {
     controller_.ChangeGameState(GameState::MainMenu);
 }
 
-void Navigator::GoToLevelSelect() {
+void Navigator::GoToLevelSelect(std::optional<LevelSetName> set) {
+    if (set) controller_.SetCurLevelSet(*set);
+    if (controller_.gameState == GameState::LevelSelect) {
+        // Already up, perhaps on another set: show the one asked for.
+        if (Screen* select = Find(ScreenId::LevelSelect)) select->SlideIn();
+        return;
+    }
     controller_.ChangeGameState(GameState::LevelSelect);
 }
 
-void Navigator::Open(ScreenId id) {
+void Navigator::Open(ScreenId id, AskedBy by) {
     if (Screen* s = Find(id)) {
         s->SlideIn();
         return;
     }
+    if (SceneObject* popup = popups_[static_cast<int>(id)]) {
+        popup->SetActive(true);
+        return;
+    }
     standIns_.push_back(id);
     Log::Info(std::string("Navigator: the ") + ScreenName(id) + " screen is not built yet");
+    if (standIn_ && by == AskedBy::Player) standIn_->ShowStandIn(ScreenName(id));
 }
 
 void Navigator::MoveScreens(GameState prev, GameState next, const AnimDelegate& clearLevel) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/GameState.h"
@@ -12,6 +13,7 @@
 namespace quorvel {
 
 class GameController;
+class SceneObject;
 class Screen;
 
 enum class ScreenId {
@@ -35,6 +37,13 @@ enum class ScreenId {
 inline constexpr int kScreenCount = 15;
 const char* ScreenName(ScreenId id);
 
+// Shows where a screen not built yet would open.
+class IStandInScreen {
+  public:
+    virtual ~IStandInScreen() = default;
+    virtual void ShowStandIn(const std::string& screenName) = 0;
+};
+
 // The level a screen wants played; the set stays the current one when none is named.
 struct LevelChoice {
     LevelType type = LevelType::Normal;
@@ -52,14 +61,24 @@ class Navigator {
     explicit Navigator(GameController& controller) : controller_(controller) {}
 
     void Attach(ScreenId id, Screen& screen);
+    void SetStandIn(IStandInScreen& standIn) { standIn_ = &standIn; }
+    // A dialog that simply shows over the screen that is up.
+    void AttachPopup(ScreenId id, SceneObject& popup);
     Screen* Find(ScreenId id) const { return screens_[static_cast<int>(id)]; }
-    bool IsBuilt(ScreenId id) const { return Find(id) != nullptr; }
+    bool IsBuilt(ScreenId id) const {
+        return Find(id) != nullptr || popups_[static_cast<int>(id)] != nullptr;
+    }
 
     // What screens ask for.
     void PlayLevel(const LevelChoice& choice);
     void GoHome();
-    void GoToLevelSelect();
-    void Open(ScreenId id);
+    // The level select of set, or of the current set.
+    void GoToLevelSelect(std::optional<LevelSetName> set = std::nullopt);
+    // Who asked: a screen the player asked for shows its stand-in card until it is built; a
+    // popup the game puts up by itself (an offer at a level load) is only recorded, so play is
+    // not interrupted by a card with nothing on it.
+    enum class AskedBy { Player, Game };
+    void Open(ScreenId id, AskedBy by = AskedBy::Player);
     // The stand-ins asked for, oldest first.
     const std::vector<ScreenId>& standInRequests() const { return standIns_; }
 
@@ -72,7 +91,9 @@ class Navigator {
   private:
     GameController& controller_;
     std::array<Screen*, kScreenCount> screens_{};
+    std::array<SceneObject*, kScreenCount> popups_{};
     std::vector<ScreenId> standIns_;
+    IStandInScreen* standIn_ = nullptr;
 };
 
 }  // namespace quorvel

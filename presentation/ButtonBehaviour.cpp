@@ -18,6 +18,15 @@ void CollectDescendants(SceneObject& object, std::vector<ObjectRef>& out) {
 
 }  // namespace
 
+ButtonBehaviour& ButtonBehaviour::AddTo(Button& button, float offset) {
+    auto& look = button.object().AddComponent<ButtonBehaviour>();
+    look.downStateYOffest = offset;
+    // Both live on the same object, so the handlers never outlive the behaviour.
+    button.onPointerDown.Add([&look] { look.OnPressDown(); });
+    button.onPointerUp.Add([&look] { look.OnPressUp(); });
+    return look;
+}
+
 bool ButtonBehaviour::Interactable() const {
     const Button* button = object().GetComponent<Button>();
     return !button || button->interactable;

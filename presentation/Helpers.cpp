@@ -26,12 +26,21 @@ float Helpers::GetBottomSafeArea() {
     return CurrentSafeArea().bottom;
 }
 
+float Helpers::CanvasHeight() {
+    const Display* display = Platform::Get().display;
+    return display ? display->view().canvasHeight : CanvasView::kCanvasHeight;
+}
+
 bool Helpers::IsTablet() {
     const Display* display = Platform::Get().display;
     if (!display)
         return IsTablet(static_cast<int>(CanvasView::kCanvasWidth),
                         static_cast<int>(CanvasView::kCanvasHeight));
     const CanvasView view = display->view();
+    if (view.pixelWidth <= 0 || view.pixelHeight <= 0) return false;
+    // A window at least as wide as 3:4 shows the canvas at 3:4; a narrower one gives the canvas
+    // its own shape, so the window decides, exactly at the limit too.
+    if (view.pixelWidth * 4 >= view.pixelHeight * 3) return true;
     return IsTablet(view.pixelWidth, view.pixelHeight);
 }
 

@@ -11,9 +11,15 @@ namespace quorvel {
 void SoundManager::Start() {
     successAudioSource = MakePlayer(successSound);
     failureAudioSource = MakePlayer(failureSound);
+    wrongAnswerAudioSource = MakePlayer(wrongAnswerSound);
     buttonPressAudioSource = MakePlayer(buttonPressSound);
     keyPressAudioSource = MakePlayer(keyPressSound);
     collectCoinsAudioSource = MakePlayer(collectCoinsSound);
+}
+
+std::vector<std::string> SoundManager::clips() const {
+    return {successSound,     failureSound,  wrongAnswerSound,
+            buttonPressSound, keyPressSound, collectCoinsSound};
 }
 
 AudioPlayer* SoundManager::MakePlayer(const std::string& clip) {
@@ -33,6 +39,9 @@ void SoundManager::PlaySuccessSound() {
 }
 void SoundManager::PlayFailureSound() {
     PlayIfSoundOn(failureAudioSource);
+}
+void SoundManager::PlayWrongAnswerSound() {
+    PlayIfSoundOn(wrongAnswerAudioSource);
 }
 void SoundManager::PlayButtonPressSound() {
     PlayIfSoundOn(buttonPressAudioSource);

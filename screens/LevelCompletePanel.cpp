@@ -75,20 +75,62 @@ void LevelCompletePanel::Start() {
 Coroutine LevelCompletePanel::SetupUI() {
     co_await Wait(0.1);
     SetActive(giftEarnedPanel, false);
+    OnCanvasChanged();
+}
+
+void LevelCompletePanel::OnCanvasChanged() {
+    // Every layout starts from the positions the layout file gives, so laying out again for
+    // another canvas never piles one move on another.
+    Transform* banner = levelCompleteBanner ? &levelCompleteBanner->transform() : nullptr;
+    Transform* buttons = levelCompleteButtons ? &levelCompleteButtons->transform : nullptr;
+    Transform* rewards = levelCompleteRewards ? &levelCompleteRewards->transform : nullptr;
+    Transform* promo = crossPromoImage ? &crossPromoImage->transform() : nullptr;
+    if (!designed_) {
+        designed_ = Designed{};
+        if (banner) designed_->banner = banner->anchoredPosition();
+        if (buttons) designed_->buttons = buttons->anchoredPosition();
+        if (rewards) designed_->rewards = rewards->anchoredPosition();
+        if (promo) {
+            designed_->promo = promo->anchoredPosition();
+            designed_->promoSize = promo->size;
+        }
+    }
+    const Designed& d = *designed_;
     const float top = Helpers::GetTopSafeArea();
     const float bottom = Helpers::GetBottomSafeArea();
-    if (levelCompleteBanner) levelCompleteBanner->transform().localPosition.y -= top;
-    if (Helpers::IsTablet()) {
-        if (crossPromoImage) crossPromoImage->transform().size = {300, 300};
-        for (SceneObject* group : {levelCompleteButtons, levelCompleteRewards})
-            if (group) group->transform.localScale = Vec3::One() * 0.6f;
-        if (levelCompleteButtons) levelCompleteButtons->transform.SetAnchoredPosition({0, 450});
-        if (levelCompleteRewards) levelCompleteRewards->transform.SetAnchoredPosition({0, -825});
-    } else {
-        if (levelCompleteRewards) levelCompleteRewards->transform.localPosition.y += top * -0.3f;
-        if (levelCompleteButtons) levelCompleteButtons->transform.localPosition.y += bottom * 0.3f;
-        if (crossPromoImage) crossPromoImage->transform().localPosition.y += bottom * 0.5f;
+    // The banner hangs below the header, the buttons stand on the bottom edge and the rewards
+    // keep the middle, however tall the canvas.
+    if (banner) banner->SetAnchoredPosition({d.banner.x, d.banner.y - top});
+    // A gift popup already open takes the size of the new shape at once.
+    if (giftEarnedPanel && giftEarnedPanel->activeSelf() && giftEarnedBackImage) {
+        RemoveAllAnimations(giftEarnedBackImage->transform());
+        giftEarnedBackImage->transform().localScale = Vec3::One() * GiftBackScale();
     }
+    if (Helpers::IsTablet()) {
+        // A tablet's canvas is short: the rewards and buttons shrink to fit between the banner
+        // and the bottom edge.
+        if (promo) {
+            promo->size = {300, 300};
+            promo->SetAnchoredPosition(d.promo);
+        }
+        for (Transform* group : {buttons, rewards})
+            if (group) group->localScale = Vec3::One() * kTabletGroupScale;
+        if (buttons) buttons->SetAnchoredPosition({0, kTabletButtonsY});
+        if (rewards) rewards->SetAnchoredPosition({0, kTabletRewardsY});
+    } else {
+        for (Transform* group : {buttons, rewards})
+            if (group) group->localScale = Vec3::One();
+        if (rewards) rewards->SetAnchoredPosition({d.rewards.x, d.rewards.y - top * 0.3f});
+        if (buttons) buttons->SetAnchoredPosition({d.buttons.x, d.buttons.y + bottom * 0.3f});
+        if (promo) {
+            promo->size = d.promoSize;
+            promo->SetAnchoredPosition({d.promo.x, d.promo.y + bottom * 0.5f});
+        }
+    }
+}
+
+float LevelCompletePanel::GiftBackScale() {
+    return Helpers::IsTablet() ? 0.76f : 1.0f;
 }
 
 int LevelCompletePanel::GetClaimAmount() const {
@@ -258,12 +300,11 @@ Coroutine LevelCompletePanel::ShowGiftPopup() {
         Transform& back = giftEarnedBackImage->transform();
         RemoveAllAnimations(back);
         back.localScale = kZero;
+        // Where the layout puts it: on a tablet's short canvas any higher runs under the header.
         const bool tablet = Helpers::IsTablet();
-        if (tablet) back.localPosition.y = 200;
         const float peak = tablet ? 0.81f : 1.06f;
-        const float settled = tablet ? 0.76f : 1.0f;
         ScaleTo(back, Vec3::One() * peak, 0.36f, 0, AnimationTiming::EaseOut);
-        ScaleTo(back, Vec3::One() * settled, 0.06f, 0.36f, AnimationTiming::EaseInOut);
+        ScaleTo(back, Vec3::One() * GiftBackScale(), 0.06f, 0.36f, AnimationTiming::EaseInOut);
     }
     for (SceneObject* picture : {giftNormalHintObject, giftArrowsHintObject, giftRocketHintObject,
                                  giftBackgroundObject, giftCoinsObject})

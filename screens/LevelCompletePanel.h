@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "platform/Behaviour.h"
 #include "platform/SceneObject.h"
 #include "play/ScreenInterfaces.h"
@@ -82,6 +84,15 @@ class LevelCompletePanel : public Behaviour,
     void OnDisable() override;
 
     void ShowLevelCompletePanel() override;
+    // Lays the screen out for the canvas as it is now (a phone or a tablet, its unsafe strips);
+    // called at the first showing and whenever the canvas changes.
+    void OnCanvasChanged();
+
+    // A tablet's layout: the reward area and the button row shrink, the row stands this far
+    // above the bottom edge and the rewards sit this far above the middle.
+    static constexpr float kTabletGroupScale = 0.6f;
+    static constexpr float kTabletButtonsY = 450;
+    static constexpr float kTabletRewardsY = 40;
 
     void ClaimButtonPressed();
     void NoThanksButtonPressed();
@@ -110,6 +121,14 @@ class LevelCompletePanel : public Behaviour,
     float GetProgressFill() const;
 
   private:
+    // Where the layout file puts what the canvas moves.
+    struct Designed {
+        Vec2 banner{}, buttons{}, rewards{}, promo{}, promoSize{};
+    };
+    std::optional<Designed> designed_;
+
+    // The gift popup's settled size: smaller on a tablet.
+    static float GiftBackScale();
     void CollectGift(bool tripled);
     void LeaveWithCoins(Image* from, int amount);
     void LockButtons();

@@ -10,8 +10,11 @@ packages=(
   librsvg2-dev libcairo2-dev libsqlite3-dev nlohmann-json3-dev libutf8proc-dev
   libcurl4-openssl-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  fonts-noto-color-emoji sox xvfb xauth clang-format ca-certificates
+  fonts-noto-color-emoji sox xvfb xauth clang clang-format ca-certificates
 )
+# Installing and packaging: the menu icons are drawn with rsvg-convert, the .deb's dependencies come
+# from dpkg-shlibdeps, and scripts/check-install.sh validates the menu entry, metainfo and man page.
+packages+=(librsvg2-bin dpkg-dev file desktop-file-utils appstream groff-base python3)
 # A machine may carry its own Node.js; Debian's npm conflicts with it, so take Debian's only when none is there.
 command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Generates the five interface sounds into assets/sounds/ with sox. Deterministic: the same sox
+# Generates the six interface sounds into assets/sounds/ with sox. Deterministic: the same sox
 # gives byte-identical files (no noise sources, no dither), so the .wav files are committed and
 # this script only needs running again when a sound is redesigned.
 set -euo pipefail
@@ -32,6 +32,12 @@ sx -m "$tmp/s1.wav" "$tmp/s2.wav" "${fmt[@]}" "$out/success.wav" gain -n -3
 sx -n "${fmt[@]}" "$out/failure.wav" synth 0.45 triangle 330-220 lowpass 1200 \
     fade q 0.01 0.45 0.3 gain -n -5
 
+# Wrong answer: two soft low notes stepping down (G4, E4), muffled and quiet, so that a player
+# who tries often is nudged, not scolded.
+sx -n "${fmt[@]}" "$tmp/w1.wav" synth 0.11 sine 392 fade h 0.008 0.11 0.07
+sx -n "${fmt[@]}" "$tmp/w2.wav" synth 0.2 sine 329.63 fade h 0.008 0.2 0.16 pad 0.09 0
+sx -m "$tmp/w1.wav" "$tmp/w2.wav" "${fmt[@]}" "$out/wrong.wav" lowpass 900 gain -n -13
+
 # Button: a bright, very short upward pop.
 sx -n "${fmt[@]}" "$out/button.wav" synth 0.07 sine 700-1600 fade q 0.002 0.07 0.06 gain -n -6
 
@@ -46,6 +52,6 @@ note "$tmp/c3.wav" 0.22 1567.98 0.12
 note "$tmp/c4.wav" 0.35 2093.00 0.18
 sx -m "$tmp/c1.wav" "$tmp/c2.wav" "$tmp/c3.wav" "$tmp/c4.wav" "${fmt[@]}" "$out/coins.wav" gain -n -3
 
-for f in success failure button key coins; do
+for f in success failure wrong button key coins; do
     printf '%s\t%s s\n' "assets/sounds/$f.wav" "$(soxi -D "$out/$f.wav")"
 done

@@ -12,6 +12,7 @@
 
 #include "app/LevelSheetRenderer.h"
 #include "core/ContentLoader.h"
+#include "core/LevelPackStyle.h"
 #include "platform/Log.h"
 
 using namespace quorvel;
@@ -133,8 +134,6 @@ Options Parse(int argc, char** argv) {
 
 std::string PackTitle(const SetContent& set, size_t p) {
     const PackContent& pack = set.packs[p];
-    constexpr const char* styles[] = {"Red",       "Orange", "Yellow", "Green",
-                                      "LightBlue", "Blue",   "Purple", "Pink"};
     std::string lock = pack.coinPrice > 0     ? std::to_string(pack.coinPrice) + " coins"
                        : pack.trophyPrice > 0 ? std::to_string(pack.trophyPrice) + " trophies"
                                               : "free";
@@ -142,7 +141,7 @@ std::string PackTitle(const SetContent& set, size_t p) {
         lock += " + " + std::to_string(pack.trophyPrice) + " trophies";
     const char* dot = "  \xC2\xB7  ";
     return LevelSetNameString(set.name) + dot + "pack " + std::to_string(p) + dot + pack.id + "\n" +
-           pack.name + dot + styles[static_cast<int>(pack.style)] + dot + lock;
+           pack.name + dot + std::string(LevelPackStyleName(pack.style)) + dot + lock;
 }
 
 int FirstLevelOf(const SetContent& set, size_t p) {

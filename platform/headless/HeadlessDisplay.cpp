@@ -12,10 +12,25 @@
 namespace quorvel {
 
 HeadlessDisplay::HeadlessDisplay(int pixelWidth, int pixelHeight)
-    : width_(std::max(pixelWidth, 1)),
-      height_(std::max(pixelHeight, 1)),
-      safeArea_(SdlSetup::SafeAreaFromEnvironment()) {
+    : safeArea_(SdlSetup::SafeAreaFromEnvironment()) {
     SdlSetup::Init();
+    Make(pixelWidth, pixelHeight);
+}
+
+HeadlessDisplay::~HeadlessDisplay() {
+    Release();
+}
+
+void HeadlessDisplay::Release() {
+    scene_.reset();  // its textures belong to the renderer
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    surface_.reset();
+}
+
+void HeadlessDisplay::Make(int pixelWidth, int pixelHeight) {
+    width_ = std::max(pixelWidth, 1);
+    height_ = std::max(pixelHeight, 1);
     surface_.reset(
         SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888));
     if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_.get());
@@ -31,9 +46,13 @@ HeadlessDisplay::HeadlessDisplay(int pixelWidth, int pixelHeight)
     SDL_RenderFlush(renderer_);
 }
 
-HeadlessDisplay::~HeadlessDisplay() {
-    scene_.reset();  // its textures belong to the renderer
-    if (renderer_) SDL_DestroyRenderer(renderer_);
+bool HeadlessDisplay::SetOutputSize(int pixelWidth, int pixelHeight) {
+    if (pixelWidth <= 0 || pixelHeight <= 0) return false;
+    if (pixelWidth == width_ && pixelHeight == height_) return true;
+    // The software renderer draws into a surface of one size; a new size needs both anew.
+    Release();
+    Make(pixelWidth, pixelHeight);
+    return ok();
 }
 
 void HeadlessDisplay::Draw(const SceneObject& root) {
@@ -41,6 +60,15 @@ void HeadlessDisplay::Draw(const SceneObject& root) {
     scene_->DrawFrame(root, view());
     // The software renderer batches; the surface must hold the frame when Draw returns.
     SDL_RenderFlush(renderer_);
+}
+
+void HeadlessDisplay::SetOverlay(const std::string& text) {
+    scene_->SetOverlay(text);
+}
+
+Display::FrameStats HeadlessDisplay::frameStats() const {
+    SceneRenderer::Stats s = scene_->stats();
+    return {s.drawCalls, s.walked};
 }
 
 bool HeadlessDisplay::SaveScreenshot(const std::string& pngPath) {

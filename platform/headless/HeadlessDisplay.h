@@ -31,6 +31,9 @@ class HeadlessDisplay : public Display {
     void PollEvents(std::vector<InputEvent>&) override {}
     void Draw(const SceneObject& root) override;
     bool SaveScreenshot(const std::string& pngPath) override;
+    bool SetOutputSize(int pixelWidth, int pixelHeight) override;
+    void SetOverlay(const std::string& text) override;
+    FrameStats frameStats() const override;
 
     // The last frame, for tests and tools: x right, y down.
     SDL_Color PixelAt(int x, int y) const;
@@ -38,7 +41,10 @@ class HeadlessDisplay : public Display {
     SceneRenderer& renderer() { return *scene_; }
 
   private:
-    int width_, height_;
+    void Make(int pixelWidth, int pixelHeight);
+    void Release();
+
+    int width_ = 1, height_ = 1;
     SafeArea safeArea_;
     SurfacePtr surface_;
     SDL_Renderer* renderer_ = nullptr;

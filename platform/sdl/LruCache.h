@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <list>
 #include <string>
 #include <unordered_map>
@@ -15,6 +16,10 @@ class LruCache {
   public:
     LruCache(size_t maxEntries, size_t maxCost) : maxEntries_(maxEntries), maxCost_(maxCost) {}
 
+    // Entries used without Get (through a handle kept elsewhere) can say so: an entry for which
+    // this holds gets a second chance at the front instead of being evicted.
+    std::function<bool(const Value&)> recentlyUsed;
+
     // The entry, marked most recently used; null when absent.
     Value* Get(const std::string& key) {
         auto it = index_.find(key);
@@ -28,7 +33,14 @@ class LruCache {
         entries_.push_front(Entry{key, std::move(value), cost});
         index_.emplace(key, entries_.begin());
         cost_ += cost;
+        size_t spared = 0;
         while (entries_.size() > 1 && (entries_.size() > maxEntries_ || cost_ > maxCost_)) {
+            if (recentlyUsed && spared < entries_.size() - 1 &&
+                recentlyUsed(entries_.back().value)) {
+                entries_.splice(std::next(entries_.begin()), entries_, std::prev(entries_.end()));
+                ++spared;
+                continue;
+            }
             auto last = index_.find(entries_.back().key);
             Erase(last);
         }

@@ -4,6 +4,7 @@
 
 #include "platform/Log.h"
 #include "platform/Platform.h"
+#include "platform/sdl/SdlLibraries.h"
 #include "platform/sdl/SdlSetup.h"
 
 namespace quorvel {
@@ -13,25 +14,32 @@ constexpr int kChannels = 16;
 constexpr int kMaxChannels = 64;
 }  // namespace
 
-SdlAudioDevice::SdlAudioDevice() {
-    if (!SdlSetup::InitSubsystem(SDL_INIT_AUDIO)) {
+SdlAudioDevice::SdlAudioDevice() = default;
+
+bool SdlAudioDevice::open() const {
+    if (tried_) return open_;
+    tried_ = true;
+    const MixerCalls* mix = SdlLibraries::Mixer();
+    if (!mix || !SdlSetup::InitSubsystem(SDL_INIT_AUDIO)) {
         Log::Error("No audio; the game plays silently");
-        return;
+        return false;
     }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        Log::Error(std::string("No audio (") + Mix_GetError() + "); the game plays silently");
-        return;
+    if (mix->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        Log::Error(std::string("No audio (") + SDL_GetError() + "); the game plays silently");
+        return false;
     }
     open_ = true;
-    channels_ = Mix_AllocateChannels(kChannels);
+    channels_ = mix->AllocateChannels(kChannels);
+    return true;
 }
 
 SdlAudioDevice::~SdlAudioDevice() {
     if (!open_) return;
-    Mix_HaltChannel(-1);
+    const MixerCalls& mix = *SdlLibraries::Mixer();
+    mix.HaltChannel(-1);
     for (auto& [name, chunk] : clips_)
-        if (chunk) Mix_FreeChunk(chunk);
-    Mix_CloseAudio();
+        if (chunk) mix.FreeChunk(chunk);
+    mix.CloseAudio();
 }
 
 Mix_Chunk* SdlAudioDevice::Clip(const std::string& clip) {
@@ -39,33 +47,34 @@ Mix_Chunk* SdlAudioDevice::Clip(const std::string& clip) {
     if (it != clips_.end()) return it->second;
     const std::string& root = Platform::Get().assetsDir;
     std::string path = (root.empty() ? std::string("assets") : root) + "/" + clip;
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-    if (!chunk) Log::Error("Cannot load sound " + path + ": " + Mix_GetError());
+    Mix_Chunk* chunk = SdlLibraries::Mixer()->LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1);
+    if (!chunk) Log::Error("Cannot load sound " + path + ": " + SDL_GetError());
     clips_.emplace(clip, chunk);
     return chunk;
 }
 
 int SdlAudioDevice::Play(const std::string& clip, int channel) {
-    if (!open_) return -1;
+    if (!open()) return -1;
+    const MixerCalls& mix = *SdlLibraries::Mixer();
     Mix_Chunk* chunk = Clip(clip);
     if (!chunk) return -1;
     if (channel >= kMaxChannels) {
         Log::Error("Sound channel " + std::to_string(channel) + " is out of range");
         return -1;
     }
-    if (channel >= channels_) channels_ = Mix_AllocateChannels(channel + 1);
-    int used = Mix_PlayChannel(channel < 0 ? -1 : channel, chunk, 0);
+    if (channel >= channels_) channels_ = mix.AllocateChannels(channel + 1);
+    int used = mix.PlayChannelTimed(channel < 0 ? -1 : channel, chunk, 0, -1);
     // Every channel busy: the new sound takes over the oldest one rather than going unheard.
     if (used < 0 && channel < 0) {
-        int oldest = Mix_GroupOldest(-1);
-        if (oldest >= 0) used = Mix_PlayChannel(oldest, chunk, 0);
+        int oldest = mix.GroupOldest(-1);
+        if (oldest >= 0) used = mix.PlayChannelTimed(oldest, chunk, 0, -1);
     }
     return used;
 }
 
 void SdlAudioDevice::Stop(int channel) {
-    if (!open_ || channel < 0 || channel >= channels_) return;
-    Mix_HaltChannel(channel);
+    if (!open() || channel < 0 || channel >= channels_) return;
+    SdlLibraries::Mixer()->HaltChannel(channel);
 }
 
 }  // namespace quorvel

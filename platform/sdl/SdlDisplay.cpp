@@ -8,8 +8,33 @@
 
 namespace quorvel {
 
-std::unique_ptr<SdlDisplay> SdlDisplay::Open(const std::string& title, int width, int height) {
-    if (!SdlSetup::InitSubsystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS)) return nullptr;
+namespace {
+
+// SDL's last resorts when no real video driver starts: a window on them is never seen.
+bool IsInvisibleDriver(const char* driver) {
+    return driver &&
+           (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0);
+}
+
+}  // namespace
+
+std::unique_ptr<SdlDisplay> SdlDisplay::Open(const std::string& title, std::string& error,
+                                             int width, int height) {
+    if (!SdlSetup::InitSubsystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS)) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    // Asked for by name (tests run windows on the dummy driver) it is what the caller wants.
+    if (IsInvisibleDriver(driver) && !(asked && SDL_strcasecmp(asked, driver) == 0)) {
+        error =
+            "cannot open a window: there is no display (DISPLAY and WAYLAND_DISPLAY are not set, "
+            "or nothing answers there); run with --headless to play without one";
+        Log::Error("Cannot open a window: no display, only SDL's " + std::string(driver) +
+                   " driver started");
+        return nullptr;
+    }
     // A click that focuses the window also presses what it lands on.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
@@ -17,6 +42,7 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open(const std::string& title, int width
         SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                          height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
         Log::Error(std::string("Cannot open a window: ") + SDL_GetError());
         return nullptr;
     }
@@ -31,6 +57,7 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open(const std::string& title, int width
         software = true;
     }
     if (!renderer) {
+        error = std::string("cannot draw into the window: ") + SDL_GetError();
         Log::Error(std::string("Cannot draw into the window: ") + SDL_GetError());
         SDL_DestroyWindow(window);
         return nullptr;
@@ -61,8 +88,18 @@ CanvasView SdlDisplay::view() const {
     return CanvasView::Fit(w, h);
 }
 
+bool SdlDisplay::SetOutputSize(int width, int height) {
+    if (width <= 0 || height <= 0) return false;
+    SDL_SetWindowSize(window_, width, height);
+    // The window manager applies it with the next events.
+    SDL_PumpEvents();
+    return true;
+}
+
 bool SdlDisplay::EnsureFrameTexture(int width, int height) {
     if (frame_ && frameWidth_ == width && frameHeight_ == height) return true;
+    stale_ = true;
+    targetHolds_ = false;
     frame_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                    width, height));
     frameWidth_ = frame_ ? width : 0;
@@ -78,14 +115,49 @@ void SdlDisplay::Draw(const SceneObject& root) {
     CanvasView v = view();
     if (v.pixelWidth <= 0 || v.pixelHeight <= 0) return;  // minimised
     bool offscreen = EnsureFrameTexture(v.pixelWidth, v.pixelHeight);
+    scene_->PrepareFrame(root, v);
     if (offscreen) SDL_SetRenderTarget(renderer_, frame_.get());
-    scene_->DrawFrame(root, v);
-    if (offscreen) {
-        SDL_SetRenderTarget(renderer_, nullptr);
-        SDL_RenderCopy(renderer_, frame_.get(), nullptr, nullptr);
+    scene_->RunFrame(false);
+    if (offscreen) SDL_SetRenderTarget(renderer_, nullptr);
+    targetHolds_ = offscreen;
+    Present();
+}
+
+bool SdlDisplay::Refresh(const SceneObject& root) {
+    CanvasView v = view();
+    if (v.pixelWidth <= 0 || v.pixelHeight <= 0) return false;  // minimised
+    bool offscreen = EnsureFrameTexture(v.pixelWidth, v.pixelHeight);
+    bool changed = scene_->PrepareFrame(root, v);
+    if (!changed && !stale_ && drawn_) return false;
+    if (changed || !targetHolds_) {
+        if (offscreen) SDL_SetRenderTarget(renderer_, frame_.get());
+        // The frame texture keeps the last frame: only what changed is drawn into it again.
+        scene_->RunFrame(targetHolds_);
+        if (offscreen) SDL_SetRenderTarget(renderer_, nullptr);
+        targetHolds_ = offscreen;
     }
+    Present();
+    return true;
+}
+
+void SdlDisplay::Present() {
+    if (frame_) SDL_RenderCopy(renderer_, frame_.get(), nullptr, nullptr);
     drawn_ = true;
+    stale_ = false;
     SDL_RenderPresent(renderer_);
+}
+
+void SdlDisplay::WaitForEvents(int milliseconds) {
+    if (milliseconds > 0) SDL_WaitEventTimeout(nullptr, milliseconds);
+}
+
+void SdlDisplay::SetOverlay(const std::string& text) {
+    scene_->SetOverlay(text);
+}
+
+Display::FrameStats SdlDisplay::frameStats() const {
+    SceneRenderer::Stats s = scene_->stats();
+    return {s.drawCalls, s.walked};
 }
 
 bool SdlDisplay::SaveScreenshot(const std::string& pngPath) {
@@ -117,7 +189,12 @@ void SdlDisplay::PollEvents(std::vector<InputEvent>& out) {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
     SDL_Event e;
-    while (SDL_PollEvent(&e)) input_.Translate(e, v, ww, wh, out);
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_WINDOWEVENT && e.window.event != SDL_WINDOWEVENT_MOVED &&
+            e.window.event != SDL_WINDOWEVENT_ENTER && e.window.event != SDL_WINDOWEVENT_LEAVE)
+            stale_ = true;  // shown, exposed, resized, restored: show the frame again
+        input_.Translate(e, v, ww, wh, out);
+    }
 }
 
 }  // namespace quorvel

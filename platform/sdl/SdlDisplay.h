@@ -18,9 +18,10 @@ class SceneRenderer;
 // pixels (high-DPI screens included), with mouse, touch and keyboard input.
 class SdlDisplay : public Display {
   public:
-    // Null (with a log line) when no window can be opened.
-    static std::unique_ptr<SdlDisplay> Open(const std::string& title, int width = 540,
-                                            int height = 960);
+    // Null with `error` (and a log line) when no window can be opened, also when there is no
+    // display and SDL would fall back to drawing where nobody can see it.
+    static std::unique_ptr<SdlDisplay> Open(const std::string& title, std::string& error,
+                                            int width = 540, int height = 960);
     ~SdlDisplay() override;
     SdlDisplay(const SdlDisplay&) = delete;
     SdlDisplay& operator=(const SdlDisplay&) = delete;
@@ -29,8 +30,16 @@ class SdlDisplay : public Display {
     SafeArea safeArea() const override { return safeArea_; }
     void PollEvents(std::vector<InputEvent>& out) override;
     void Draw(const SceneObject& root) override;
+    // Presents only frames that differ from the one on screen (or after the window was
+    // exposed or resized): an idle game neither draws nor presents.
+    bool Refresh(const SceneObject& root) override;
     bool SaveScreenshot(const std::string& pngPath) override;
+    // Sizes the window in window units (more pixels on a high-DPI screen).
+    bool SetOutputSize(int width, int height) override;
     bool wantsVsync() const override { return true; }
+    void WaitForEvents(int milliseconds) override;
+    void SetOverlay(const std::string& text) override;
+    FrameStats frameStats() const override;
 
     SDL_Window* window() const { return window_; }
     // True when no accelerated renderer was available.
@@ -39,6 +48,7 @@ class SdlDisplay : public Display {
   private:
     SdlDisplay(SDL_Window* window, SDL_Renderer* renderer, bool software);
     bool EnsureFrameTexture(int width, int height);
+    void Present();
 
     SDL_Window* window_;
     SDL_Renderer* renderer_;
@@ -49,6 +59,8 @@ class SdlDisplay : public Display {
     TexturePtr frame_;
     int frameWidth_ = 0, frameHeight_ = 0;
     bool drawn_ = false;
+    bool stale_ = true;         // the window lost what it showed (exposed, resized)
+    bool targetHolds_ = false;  // the frame texture holds the renderer's last frame
     SdlInput input_;
 };
 

@@ -21,6 +21,8 @@ std::string SdlInput::KeyName(SDL_Keycode key) {
         case SDLK_PERIOD:
         case SDLK_KP_PERIOD:
             return "Period";
+        case SDLK_F3:
+            return "F3";
         default:
             return {};
     }
@@ -69,6 +71,16 @@ void SdlInput::Translate(const SDL_Event& e, const CanvasView& view, int windowW
             in.position = {e.motion.x * sx, e.motion.y * sy};
             out.push_back(in);
             break;
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+            // A flipped ("natural") wheel is left flipped: that is how this user scrolls.
+            in.kind = InputEvent::Kind::Scroll;
+            in.position = {e.wheel.mouseX * sx, e.wheel.mouseY * sy};
+            in.scroll = {e.wheel.preciseX, e.wheel.preciseY};
+            if (in.scroll == Vec2{}) break;
+            out.push_back(in);
+            break;
+        }
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
         case SDL_FINGERMOTION:

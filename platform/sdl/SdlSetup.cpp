@@ -2,7 +2,6 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
-#include <SDL2/SDL_ttf.h>
 
 #include <charconv>
 #include <cstdlib>
@@ -10,6 +9,7 @@
 #include <string_view>
 
 #include "platform/Log.h"
+#include "platform/sdl/SdlLibraries.h"
 
 namespace quorvel {
 
@@ -32,10 +32,6 @@ bool SdlSetup::Init() {
     if (librariesUp) return true;
     // Main is ours, not SDL's: say so before the first SDL call.
     SDL_SetMainReady();
-    if (!TTF_WasInit() && TTF_Init() != 0) {
-        Log::Error(std::string("Fonts unavailable: ") + TTF_GetError());
-        return false;
-    }
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) {
         Log::Error(std::string("PNG images unavailable: ") + IMG_GetError());
         return false;
@@ -61,10 +57,14 @@ void SdlSetup::Shutdown() {
     subsystemsUp = 0;
     if (librariesUp) {
         IMG_Quit();
-        TTF_Quit();
+        SdlLibraries::Shutdown();
     }
     librariesUp = false;
     SDL_Quit();
+}
+
+void SdlSetup::ShowErrorBox(const char* title, const std::string& message) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, message.c_str(), nullptr);
 }
 
 SafeArea SdlSetup::SafeAreaFromEnvironment() {

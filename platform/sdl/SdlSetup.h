@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/Display.h"
 
@@ -11,11 +12,15 @@ namespace quorvel {
 // subsystem. Everything is torn down together by Shutdown().
 class SdlSetup {
   public:
-    // Fonts and PNG images. False (with a log line) when either cannot start.
+    // PNG images (fonts and sound start when first needed: SdlLibraries). False, with a log
+    // line, when they cannot.
     static bool Init();
     // SDL_INIT_VIDEO, SDL_INIT_AUDIO...: started once each, on top of Init().
     static bool InitSubsystem(uint32_t flags);
     static void Shutdown();
+    // A message box for an error a windowed game cannot go on from; does nothing without a
+    // display (the caller has printed the message as well).
+    static void ShowErrorBox(const char* title, const std::string& message);
 
     // QUORVEL_SAFE_AREA="top,bottom" (screen pixels) lets a desktop run lay out as on a phone
     // with a notch; unset or malformed gives no inset.

@@ -1,23 +1,18 @@
 #include "platform/sdl/SurfaceBaker.h"
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
+
+#include "platform/sdl/Pixels.h"
+#include "platform/sdl/VectorLibraryHandle.h"
 
 namespace quorvel {
 
 namespace {
 
 constexpr int kMaxSide = 8192;
-
-uint32_t* Row(SDL_Surface* s, int y) {
-    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
-}
-const uint32_t* Row(const SDL_Surface* s, int y) {
-    return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
-}
 
 inline uint32_t Mul(uint32_t a, uint32_t b) {
     return (a * b + 127) / 255;
@@ -40,20 +35,6 @@ inline uint32_t Over(uint32_t s, uint32_t d) {
     if (inv == 0) return s;
     auto ch = [&](int shift) { return ((s >> shift) & 255) + Mul((d >> shift) & 255, inv); };
     return (ch(24) << 24) | (ch(16) << 16) | (ch(8) << 8) | ch(0);
-}
-
-void Unpremultiply(SDL_Surface* s) {
-    for (int y = 0; y < s->h; ++y) {
-        uint32_t* row = Row(s, y);
-        for (int x = 0; x < s->w; ++x) {
-            uint32_t p = row[x];
-            uint32_t a = p >> 24;
-            if (a == 0 || a == 255) continue;
-            auto un = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
-            row[x] =
-                (a << 24) | (un((p >> 16) & 255) << 16) | (un((p >> 8) & 255) << 8) | un(p & 255);
-        }
-    }
 }
 
 // Texel for pixel: each layer lands unscaled at a whole-pixel offset.
@@ -115,36 +96,23 @@ SurfacePtr SurfaceBaker::Bake(const Recipe& recipe, int& left, int& top) {
         return out;
     }
 
-    cairo_surface_t* target = cairo_image_surface_create_for_data(
-        static_cast<unsigned char*>(out->pixels), CAIRO_FORMAT_ARGB32, width, height, out->pitch);
-    cairo_t* cr = cairo_create(target);
+    // Resampled, turned or mirrored layers are painted by the vector art library.
+    const VectorLibraryHandle* library = VectorLibraryHandle::Get("a turned or resized bake");
+    if (!library) return nullptr;
+    std::vector<uint32_t> tinted;
     for (const auto& l : recipe.layers) {
         const SDL_Surface* src = l.source;
-        cairo_surface_t* tinted = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, src->w, src->h);
-        unsigned char* data = cairo_image_surface_get_data(tinted);
-        int stride = cairo_image_surface_get_stride(tinted);
+        tinted.resize(static_cast<size_t>(src->w) * src->h);
         for (int y = 0; y < src->h; ++y) {
             const uint32_t* s = Row(src, y);
-            auto* d = reinterpret_cast<uint32_t*>(data + y * stride);
+            uint32_t* d = tinted.data() + static_cast<size_t>(y) * src->w;
             for (int x = 0; x < src->w; ++x) d[x] = TintPremultiplied(s[x], l.tint);
         }
-        cairo_surface_mark_dirty(tinted);
-        cairo_save(cr);
-        cairo_translate(cr, cx - left + l.dx, cy - top + l.dy);
-        cairo_rotate(cr, rad);
-        cairo_scale(cr, recipe.flip & SDL_FLIP_HORIZONTAL ? -1 : 1,
-                    recipe.flip & SDL_FLIP_VERTICAL ? -1 : 1);
-        cairo_scale(cr, recipe.width / src->w, recipe.height / src->h);
-        cairo_translate(cr, -src->w / 2.0, -src->h / 2.0);
-        cairo_set_source_surface(cr, tinted, 0, 0);
-        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-        cairo_paint(cr);
-        cairo_restore(cr);
-        cairo_surface_destroy(tinted);
+        library->paint(
+            out->pixels, width, height, out->pitch, tinted.data(), src->w, src->h, src->w * 4,
+            cx - left + l.dx, cy - top + l.dy, rad, (recipe.flip & SDL_FLIP_HORIZONTAL) != 0,
+            (recipe.flip & SDL_FLIP_VERTICAL) != 0, recipe.width / src->w, recipe.height / src->h);
     }
-    cairo_destroy(cr);
-    cairo_surface_flush(target);
-    cairo_surface_destroy(target);
     Unpremultiply(out.get());
     return out;
 }

@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "platform/Log.h"
+#include "platform/sdl/Pixels.h"
+#include "platform/sdl/SdlLibraries.h"
 
 namespace quorvel {
 
@@ -15,8 +17,9 @@ constexpr int kEmojiStrike = 109;
 constexpr int kMaxPixelSize = 1024;
 constexpr SDL_Color kWhite{255, 255, 255, 255};
 
-uint32_t* Row(SDL_Surface* s, int y) {
-    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+// Only ever asked once a font is open, so the library is loaded.
+const TtfCalls& Ttf() {
+    return *SdlLibraries::Ttf();
 }
 
 SurfacePtr ToArgb(SDL_Surface* s) {
@@ -99,11 +102,11 @@ TextRasterizer::TextRasterizer() = default;
 
 TextRasterizer::~TextRasterizer() {
     fonts_.Clear();
-    if (emojiFont_) TTF_CloseFont(emojiFont_);
+    if (emojiFont_) Ttf().CloseFont(emojiFont_);
 }
 
 TextRasterizer::OpenFont::~OpenFont() {
-    if (font) TTF_CloseFont(font);
+    if (font) Ttf().CloseFont(font);
 }
 
 const char* TextRasterizer::FaceFile(const std::string& face) {
@@ -142,11 +145,13 @@ TTF_Font* TextRasterizer::Font(const std::string& path, int pixelSize) {
         }
         file = fontFiles_.emplace(path, std::move(bytes)).first;
     }
+    const TtfCalls* ttf = SdlLibraries::Ttf();
+    if (!ttf) return nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(file->second.data(), static_cast<int>(file->second.size()));
-    TTF_Font* font = TTF_OpenFontRW(rw, 1, pixelSize);
+    TTF_Font* font = ttf->OpenFontRW(rw, 1, pixelSize);
     if (!font) {
         if (reported_.insert(path).second)
-            Log::Error("Cannot open font " + path + ": " + TTF_GetError());
+            Log::Error("Cannot open font " + path + ": " + SDL_GetError());
         return nullptr;
     }
     return fonts_.Put(key, OpenFont(font), 1).font;
@@ -155,10 +160,11 @@ TTF_Font* TextRasterizer::Font(const std::string& path, int pixelSize) {
 TTF_Font* TextRasterizer::EmojiFont() {
     if (!emojiFontTried_) {
         emojiFontTried_ = true;
-        emojiFont_ = TTF_OpenFont(EMOJI_FONT_PATH, kEmojiStrike);
+        const TtfCalls* ttf = SdlLibraries::Ttf();
+        emojiFont_ = ttf ? ttf->OpenFont(EMOJI_FONT_PATH, kEmojiStrike) : nullptr;
         if (!emojiFont_)
             Log::Error(std::string("Colour emoji font unavailable; emoji are drawn as text: ") +
-                       TTF_GetError());
+                       SDL_GetError());
     }
     return emojiFont_;
 }
@@ -167,7 +173,7 @@ SDL_Surface* TextRasterizer::EmojiGlyph(const std::string& cluster) {
     if (auto* glyph = emojiGlyphs_.Get(cluster)) return glyph->get();
     TTF_Font* font = EmojiFont();
     if (!font) return nullptr;
-    SurfacePtr glyph = ToArgb(TTF_RenderUTF8_Blended(font, cluster.c_str(), kWhite));
+    SurfacePtr glyph = ToArgb(Ttf().RenderUTF8_Blended(font, cluster.c_str(), kWhite));
     if (!glyph) return nullptr;
     size_t cost = static_cast<size_t>(glyph->w) * glyph->h * 4;
     return emojiGlyphs_.Put(cluster, std::move(glyph), cost).get();
@@ -179,14 +185,14 @@ int TextRasterizer::Measure(TTF_Font* font, const TextRun& run, int lineHeight) 
             return glyph->h > 0 ? glyph->w * lineHeight / glyph->h : 0;
     }
     int w = 0, h = 0;
-    if (TTF_SizeUTF8(font, run.text.c_str(), &w, &h) != 0) return 0;
+    if (Ttf().SizeUTF8(font, run.text.c_str(), &w, &h) != 0) return 0;
     return w;
 }
 
 std::vector<TextRasterizer::Line> TextRasterizer::Layout(const std::string& text, TTF_Font* font,
                                                          int wrapWidth) {
-    const int lineHeight = TTF_FontHeight(font);
-    auto hasGlyph = [font](char32_t c) { return TTF_GlyphIsProvided32(font, c) != 0; };
+    const int lineHeight = Ttf().FontHeight(font);
+    auto hasGlyph = [font](char32_t c) { return Ttf().GlyphIsProvided32(font, c) != 0; };
 
     // Words and the spaces between them, as runs; emoji stay whole.
     struct Atom {
@@ -271,8 +277,8 @@ std::vector<TextRasterizer::Line> TextRasterizer::Layout(const std::string& text
 
 void TextRasterizer::Compose(const std::vector<Line>& lines, TTF_Font* font, TextHAlign align,
                              TextRaster& out) {
-    const int lineHeight = TTF_FontHeight(font);
-    const int lineSkip = std::max(TTF_FontLineSkip(font), 1);
+    const int lineHeight = Ttf().FontHeight(font);
+    const int lineSkip = std::max(Ttf().FontLineSkip(font), 1);
     int width = 1;
     bool anyText = false, anyEmoji = false;
     for (const Line& line : lines) {
@@ -308,7 +314,8 @@ void TextRasterizer::Compose(const std::vector<Line>& lines, TTF_Font* font, Tex
             if (glyph && out.emoji) {
                 PutScaled(out.emoji.get(), glyph, x, y, p.width, lineHeight);
             } else if (out.text && !IsSpaces(p.run.text)) {
-                SurfacePtr piece = ToArgb(TTF_RenderUTF8_Blended(font, p.run.text.c_str(), kWhite));
+                SurfacePtr piece =
+                    ToArgb(Ttf().RenderUTF8_Blended(font, p.run.text.c_str(), kWhite));
                 if (piece) AddCoverage(out.text.get(), piece.get(), x, y);
             }
             x += p.width;

@@ -6,6 +6,8 @@
 #include <array>
 #include <utility>
 
+#include "platform/Utf8.h"
+
 namespace quorvel {
 
 namespace {
@@ -56,12 +58,6 @@ bool IsEmojiCluster(const std::u32string& cluster, const TextRuns::GlyphTest& fa
     return !faceHasGlyph(first);
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-    utf8proc_uint8_t buf[4];
-    auto n = utf8proc_encode_char(static_cast<utf8proc_int32_t>(c), buf);
-    out.append(reinterpret_cast<const char*>(buf), static_cast<size_t>(n));
-}
-
 }  // namespace
 
 std::vector<TextRun> TextRuns::Split(std::string_view utf8, const GlyphTest& faceHasGlyph) {
@@ -80,33 +76,19 @@ std::vector<TextRun> TextRuns::Split(std::string_view utf8, const GlyphTest& fac
     std::string clusterBytes;
     utf8proc_int32_t state = 0;
     char32_t previous = 0;
-    const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(utf8.data());
-    utf8proc_ssize_t left = static_cast<utf8proc_ssize_t>(utf8.size());
-    while (left > 0) {
-        utf8proc_int32_t cp = 0;
-        utf8proc_ssize_t n = utf8proc_iterate(p, left, &cp);
-        std::string bytes;
-        if (n < 0) {
-            // Skip one bad byte; show the replacement character in its place.
-            n = 1;
-            cp = 0xFFFD;
-            AppendUtf8(bytes, 0xFFFD);
-        } else {
-            bytes.assign(reinterpret_cast<const char*>(p), static_cast<size_t>(n));
-        }
-        char32_t c = static_cast<char32_t>(cp);
+    Utf8::ForEach(utf8, [&](char32_t c, std::string_view bytes) {
         if (!cluster.empty() &&
-            utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(previous), cp, &state)) {
+            utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(previous),
+                                             static_cast<utf8proc_int32_t>(c), &state)) {
             flush(cluster, clusterBytes);
             cluster.clear();
             clusterBytes.clear();
         }
         cluster.push_back(c);
-        clusterBytes += bytes;
+        // A bad byte shows the replacement character in its place.
+        clusterBytes += c == Utf8::kReplacement ? Utf8::Encode(c) : std::string(bytes);
         previous = c;
-        p += n;
-        left -= n;
-    }
+    });
     flush(cluster, clusterBytes);
     return runs;
 }

@@ -1,13 +1,9 @@
 #include "platform/sdl/VectorRasterizer.h"
 
-#include <cairo.h>
-#include <librsvg/rsvg.h>
-
-#include <algorithm>
-#include <cmath>
-#include <numbers>
+#include <cstring>
 
 #include "platform/Log.h"
+#include "platform/sdl/VectorLibraryHandle.h"
 
 namespace quorvel {
 
@@ -18,121 +14,118 @@ SurfacePtr NewSurface(int width, int height) {
         SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
 }
 
-// Cairo works in premultiplied alpha; SDL blends straight alpha.
-void Unpremultiply(SDL_Surface* s) {
-    for (int y = 0; y < s->h; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < s->w; ++x) {
-            uint32_t p = row[x];
-            uint32_t a = p >> 24;
-            if (a == 0 || a == 255) continue;
-            auto un = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
-            row[x] =
-                (a << 24) | (un((p >> 16) & 255) << 16) | (un((p >> 8) & 255) << 8) | un(p & 255);
-        }
-    }
+int32_t Bits(float v) {
+    int32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
 }
 
-// Paints into the SDL surface's own pixels; both sides use 0xAARRGGBB words in native order.
-cairo_surface_t* CairoOver(SDL_Surface* s) {
-    return cairo_image_surface_create_for_data(static_cast<unsigned char*>(s->pixels),
-                                               CAIRO_FORMAT_ARGB32, s->w, s->h, s->pitch);
+float FromBits(int32_t bits) {
+    float v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+bool CachedSurface(RasterCache* cache, const std::string& key, int width, int height,
+                   SurfacePtr& out) {
+    RasterCache::Entry entry;
+    if (!cache || !cache->Load(key, entry) || entry.surfaces.size() != 1 || !entry.surfaces[0] ||
+        entry.surfaces[0]->w != width || entry.surfaces[0]->h != height)
+        return false;
+    out = std::move(entry.surfaces[0]);
+    return true;
+}
+
+void Keep(RasterCache* cache, const std::string& key, const SurfacePtr& surface) {
+    if (cache && surface) cache->Store(key, {surface.get()});
 }
 
 }  // namespace
 
-VectorRasterizer::VectorRasterizer() = default;
-VectorRasterizer::~VectorRasterizer() = default;
-
-VectorRasterizer::Document::~Document() {
-    if (handle) g_object_unref(handle);
+VectorRasterizer::Document& VectorRasterizer::Info(const std::string& file) {
+    return documents_[file];
 }
 
-VectorRasterizer::Document* VectorRasterizer::Load(const std::string& file) {
-    if (auto* doc = documents_.Get(file)) return doc->handle ? doc : nullptr;
-    Document doc;
-    GError* error = nullptr;
-    doc.handle = rsvg_handle_new_from_file(file.c_str(), &error);
-    if (!doc.handle) {
-        Log::Error("Cannot read SVG " + file + ": " + (error ? error->message : "unknown error"));
-        if (error) g_error_free(error);
-        documents_.Put(file, std::move(doc), 1);  // remembered, so the failure is logged once
-        return nullptr;
+const std::string& VectorRasterizer::ContentHash(const std::string& file) {
+    Document& doc = Info(file);
+    if (!doc.hashed) {
+        doc.hashed = true;
+        doc.hash = RasterCache::FileHash(file);
     }
-    double w = 0, h = 0;
-    if (!rsvg_handle_get_intrinsic_size_in_pixels(doc.handle, &w, &h)) {
-        gboolean hasViewBox = FALSE;
-        RsvgRectangle viewBox{};
-        rsvg_handle_get_intrinsic_dimensions(doc.handle, nullptr, nullptr, nullptr, nullptr,
-                                             &hasViewBox, &viewBox);
-        w = hasViewBox ? viewBox.width : 0;
-        h = hasViewBox ? viewBox.height : 0;
-    }
-    if (w <= 0 || h <= 0) {
-        Log::Error("SVG " + file + " has no size or viewBox; drawing it as 100 x 100");
-        w = h = 100;
-    }
-    doc.size = {static_cast<float>(w), static_cast<float>(h)};
-    return &documents_.Put(file, std::move(doc), 1);
+    return doc.hash;
 }
 
 bool VectorRasterizer::IntrinsicSize(const std::string& file, Vec2& size) {
-    Document* doc = Load(file);
-    if (!doc) return false;
-    size = doc->size;
+    Document& doc = Info(file);
+    if (doc.failed) return false;
+    if (doc.sized) {
+        size = doc.size;
+        return true;
+    }
+    const std::string& hash = ContentHash(file);
+    if (hash.empty()) {
+        doc.failed = true;
+        Log::Error("Cannot read SVG " + file + ": no such file or not readable");
+        return false;
+    }
+    const std::string key = "svgsize\x1f" + hash;
+    RasterCache::Entry entry;
+    if (cache_ && cache_->Load(key, entry) && entry.numbers.size() == 2) {
+        doc.size = {FromBits(entry.numbers[0]), FromBits(entry.numbers[1])};
+    } else {
+        const VectorLibraryHandle* library = VectorLibraryHandle::Get(file);
+        double w = 0, h = 0;
+        char error[512] = "";
+        if (!library || !library->size(file.c_str(), &w, &h, error, sizeof error)) {
+            doc.failed = true;
+            if (library) Log::Error("Cannot read SVG " + file + ": " + error);
+            return false;
+        }
+        if (w <= 0 || h <= 0) {
+            Log::Error("SVG " + file + " has no size or viewBox; drawing it as 100 x 100");
+            w = h = 100;
+        }
+        doc.size = {static_cast<float>(w), static_cast<float>(h)};
+        if (cache_) cache_->Store(key, {}, {Bits(doc.size.x), Bits(doc.size.y)});
+    }
+    doc.sized = true;
+    size = doc.size;
     return true;
 }
 
 SurfacePtr VectorRasterizer::Rasterize(const std::string& file, int width, int height) {
-    Document* doc = Load(file);
-    if (!doc || width <= 0 || height <= 0) return nullptr;
-    SurfacePtr surface = NewSurface(width, height);
+    Vec2 natural;
+    if (width <= 0 || height <= 0 || !IntrinsicSize(file, natural)) return nullptr;
+    const std::string key = "svg\x1f" + ContentHash(file) + "\x1f" + std::to_string(width) + "x" +
+                            std::to_string(height);
+    SurfacePtr surface;
+    if (CachedSurface(cache_, key, width, height, surface)) return surface;
+    const VectorLibraryHandle* library = VectorLibraryHandle::Get(file);
+    if (!library) return nullptr;
+    surface = NewSurface(width, height);
     if (!surface) return nullptr;
-    SDL_FillRect(surface.get(), nullptr, 0);
-    cairo_surface_t* target = CairoOver(surface.get());
-    cairo_t* cr = cairo_create(target);
-    cairo_scale(cr, width / doc->size.x, height / doc->size.y);
-    RsvgRectangle viewport{0, 0, doc->size.x, doc->size.y};
-    GError* error = nullptr;
-    bool ok = rsvg_handle_render_document(doc->handle, cr, &viewport, &error);
-    cairo_destroy(cr);
-    cairo_surface_flush(target);
-    cairo_surface_destroy(target);
-    if (!ok) {
-        Log::Error("Cannot draw SVG " + file + ": " + (error ? error->message : "unknown error"));
-        if (error) g_error_free(error);
+    char error[512] = "";
+    if (!library->render(file.c_str(), width, height, surface->pixels, surface->pitch, error,
+                         sizeof error)) {
+        Log::Error("Cannot draw SVG " + file + ": " + error);
         return nullptr;
     }
-    Unpremultiply(surface.get());
+    if (keepNew_) Keep(cache_, key, surface);
     return surface;
 }
 
 SurfacePtr VectorRasterizer::RoundedRect(int width, int height, float radius) {
     if (width <= 0 || height <= 0) return nullptr;
-    SurfacePtr surface = NewSurface(width, height);
-    if (!surface) return nullptr;
-    SDL_FillRect(surface.get(), nullptr, 0);
-    cairo_surface_t* target = CairoOver(surface.get());
-    cairo_t* cr = cairo_create(target);
-    double r = std::clamp<double>(radius, 0, std::min(width, height) / 2.0);
-    double w = width, h = height, pi = std::numbers::pi;
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, w - r, r, r, -pi / 2, 0);
-    cairo_arc(cr, w - r, h - r, r, 0, pi / 2);
-    cairo_arc(cr, r, h - r, r, pi / 2, pi);
-    cairo_arc(cr, r, r, r, pi, 3 * pi / 2);
-    cairo_close_path(cr);
-    cairo_set_source_rgba(cr, 1, 1, 1, 1);
-    cairo_fill(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(target);
-    cairo_surface_destroy(target);
-    // White everywhere: the colour is the tint and the alpha is the coverage.
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
-                                                y * surface->pitch);
-        for (int x = 0; x < width; ++x) row[x] = (row[x] & 0xFF000000u) | 0x00FFFFFFu;
-    }
+    const std::string key = "rect\x1f" + std::to_string(width) + "x" + std::to_string(height) +
+                            "r" + std::to_string(Bits(radius));
+    SurfacePtr surface;
+    if (CachedSurface(cache_, key, width, height, surface)) return surface;
+    const VectorLibraryHandle* library = VectorLibraryHandle::Get("a rounded box");
+    if (!library) return nullptr;
+    surface = NewSurface(width, height);
+    if (!surface || !library->roundedRect(width, height, radius, surface->pixels, surface->pitch))
+        return nullptr;
+    if (keepNew_) Keep(cache_, key, surface);
     return surface;
 }
 

@@ -1,43 +1,47 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 
 #include "platform/Math.h"
-#include "platform/sdl/LruCache.h"
+#include "platform/sdl/RasterCache.h"
 #include "platform/sdl/SdlHandles.h"
-
-typedef struct _RsvgHandle RsvgHandle;
 
 namespace quorvel {
 
 // Turns vector art into pixels at exactly the size it is drawn, so it stays sharp at any window
-// size: SVG files through librsvg, and the engine's plain rounded rectangles through cairo.
+// size: SVG files, and the engine's plain rounded rectangles. What the raster cache holds is
+// read from it; only what it lacks is made, by the vector art library loaded then.
 class VectorRasterizer {
   public:
-    VectorRasterizer();
-    ~VectorRasterizer();
-    VectorRasterizer(const VectorRasterizer&) = delete;
-    VectorRasterizer& operator=(const VectorRasterizer&) = delete;
+    // Without a cache every picture is made afresh.
+    explicit VectorRasterizer(RasterCache* cache = nullptr) : cache_(cache) {}
 
     // The document's own size in pixels; false when the file cannot be read as SVG.
     bool IntrinsicSize(const std::string& file, Vec2& size);
     // The whole document stretched to width x height pixels (straight alpha, ARGB8888).
     SurfacePtr Rasterize(const std::string& file, int width, int height);
     // A white rounded rectangle with antialiased edges; the colour is applied when drawing.
-    static SurfacePtr RoundedRect(int width, int height, float radius);
+    SurfacePtr RoundedRect(int width, int height, float radius);
+    // The file's content hash (what the cache files its pictures by); empty when unreadable.
+    const std::string& ContentHash(const std::string& file);
+    // Whether new pictures go into the cache (sizes always do): off, what is made is kept for
+    // this run only.
+    void SetKeepNew(bool keep) { keepNew_ = keep; }
 
   private:
     struct Document {
-        RsvgHandle* handle = nullptr;
+        bool hashed = false;
+        std::string hash;
+        bool sized = false;
+        bool failed = false;  // reported once
         Vec2 size;
-        Document() = default;
-        Document(Document&& o) noexcept : handle(o.handle), size(o.size) { o.handle = nullptr; }
-        Document& operator=(Document&&) = delete;
-        ~Document();
     };
-    Document* Load(const std::string& file);
+    Document& Info(const std::string& file);
 
-    LruCache<Document> documents_{64, 64};
+    RasterCache* cache_;
+    bool keepNew_ = true;
+    std::unordered_map<std::string, Document> documents_;
 };
 
 }  // namespace quorvel

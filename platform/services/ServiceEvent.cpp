@@ -8,8 +8,8 @@ namespace quorvel {
 
 nlohmann::json ToJson(const AnalyticsFields& fields) {
     nlohmann::json object = nlohmann::json::object();
-    for (const auto& [key, value] : fields) {
-        std::visit([&object, &key](const auto& v) { object[key] = v; }, value);
+    for (const auto& field : fields) {
+        std::visit([&object, &field](const auto& v) { object[field.first] = v; }, field.second);
     }
     return object;
 }

@@ -150,11 +150,12 @@ void TestAdvertService::RefreshOverlay() {
 }
 
 void TestAdvertService::CloseButtonPressed() {
-    if (showing_ && showing_->closable) Close();
+    if (showing_ && showing_->closable && showing_->elapsed >= Duration() + kButtonTapGuard)
+        Close();
 }
 
 void TestAdvertService::SkipButtonPressed() {
-    if (showing_) Close();
+    if (showing_ && showing_->elapsed >= kButtonTapGuard) Close();
 }
 
 void TestAdvertService::Close() {

@@ -19,7 +19,8 @@ class SceneObject;
 // Local stand-in for the advertising facade and its mediation service, for a person to see
 // adverts work: a full-screen "Test advert" overlay with a countdown (rewarded: the reward is
 // earned after 5 s and a close button appears, skipping earlier pays nothing; interstitial:
-// closable after 2 s) under which game time stands still, a bottom banner strip, and a short
+// closable after 2 s) under which game time stands still; skip and close sit in a corner, away
+// from the buttons that open adverts, a bottom banner strip, and a short
 // simulated start-up. Every advert shown, closed, rewarded or not ready is written to the
 // event sink with "service":"adverts".
 // It registers itself as the facade and the mediation service while it exists.
@@ -28,9 +29,12 @@ class TestAdvertService : public Behaviour, public VantorAds, public AdMediation
     static constexpr double kStartUpSeconds = 1.0;
     static constexpr double kRewardedSeconds = 5.0;
     static constexpr double kInterstitialSeconds = 2.0;
+    // Skip and close ignore taps for this long after they appear: the second tap of a double tap
+    // on the button that opened the advert must not end it.
+    static constexpr double kButtonTapGuard = 0.5;
     // Headless runs close an advert this long after it became closable, leaving a script the
-    // time to tap the close button itself.
-    static constexpr double kAutoCloseDelay = 0.5;
+    // time to tap the close button itself once it takes taps.
+    static constexpr double kAutoCloseDelay = 1.0;
 
     TestAdvertMode mode = TestAdvertMode::Fill;
     bool autoComplete = false;  // close each advert by itself once it may be closed

@@ -10,6 +10,7 @@
 #include "platform/Button.h"
 #include "platform/Image.h"
 #include "platform/Label.h"
+#include "presentation/ButtonBehaviour.h"
 
 namespace quorvel {
 namespace {
@@ -56,11 +57,13 @@ TEST_F(LayoutFiles, BuildsObjectsWithTheirComponentsAndIncludes) {
     Write("main.json", R"({"name": "Canvas", "size": [1080, 1920], "children": [
         {"name": "Coin", "pos": [10, -20], "rotation": 45, "active": false,
          "image": {"sprite": "sprites/coin.svg", "color": "#FF000080", "radius": 4}},
+        {"name": "Backdrop", "stretch": true, "image": {"fillWindow": true}},
         {"name": "Title", "label": {"text": "HI", "face": "bold", "size": 40, "align": "TopLeft",
                                     "color": "#102030"}},
         {"include": "buttons.json"}]})");
     Write("buttons.json", R"({"name": "Buttons", "children": [
-        {"name": "ok", "button": true}, {"name": "off", "button": {"interactable": false}}]})");
+        {"name": "ok", "button": true}, {"name": "off", "button": {"interactable": false}},
+        {"name": "deep", "button": {"pressOffset": 12}}, {"name": "still", "button": {"pressOffset": 0}}]})");
     ASSERT_EQ(Load("main.json"), "");
     SceneObject* coin = root->Find("Canvas/Coin");
     ASSERT_NE(coin, nullptr);
@@ -70,6 +73,11 @@ TEST_F(LayoutFiles, BuildsObjectsWithTheirComponentsAndIncludes) {
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->sprite, "sprites/coin.svg");
     EXPECT_EQ(image->color, Color::Rgb255(255, 0, 0, 128 / 255.0f));
+    EXPECT_FALSE(coin->transform.stretch || image->fillsWindow) << "neither unless asked";
+    SceneObject* backdrop = root->Find("Canvas/Backdrop");
+    ASSERT_NE(backdrop, nullptr);
+    EXPECT_TRUE(backdrop->transform.stretch);
+    EXPECT_TRUE(backdrop->GetComponent<Image>()->fillsWindow);
     Label* title = root->Find("Canvas/Title")->GetComponent<Label>();
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->face, "bold");
@@ -78,6 +86,15 @@ TEST_F(LayoutFiles, BuildsObjectsWithTheirComponentsAndIncludes) {
     ASSERT_NE(root->Find("Canvas/Buttons/ok"), nullptr);
     EXPECT_TRUE(root->Find("Canvas/Buttons/ok")->GetComponent<Button>()->interactable);
     EXPECT_FALSE(root->Find("Canvas/Buttons/off")->GetComponent<Button>()->interactable);
+    // Every button gets the pressed look, at the layout's depth or the default.
+    auto offset = [&](const char* name) {
+        auto* look =
+            root->Find(std::string("Canvas/Buttons/") + name)->GetComponent<ButtonBehaviour>();
+        return look ? look->downStateYOffest : -1;
+    };
+    EXPECT_EQ(offset("ok"), ButtonBehaviour::kDefaultOffset);
+    EXPECT_EQ(offset("deep"), 12);
+    EXPECT_EQ(offset("still"), -1) << "an offset of 0 keeps the button still";
 }
 
 // An include that comes back to a file being read, directly or round about, would recurse until
@@ -154,12 +171,16 @@ TEST_F(LayoutFiles, RefusesWhatItWouldOtherwiseDropOrMisread) {
          "A: label: unknown face \"italic\""},
         {"unknown alignment", R"({"name": "A", "label": {"align": "Centre"}})",
          "A: label: unknown alignment \"Centre\""},
+        {"negative press offset", R"({"name": "A", "button": {"pressOffset": -6}})",
+         "A: button: \"pressOffset\" must be between 0 and 100000"},
         {"button false", R"({"name": "A", "button": false})",
          "A: \"button\" must be true or an object"},
         {"active not a flag", R"({"name": "A", "active": 0})",
          "A: \"active\" must be true or false"},
         {"child without a name", R"({"name": "A", "children": [{"pos": [0, 0]}]})",
          "A: every object needs a \"name\""},
+        {"name with a slash", R"({"name": "A", "children": [{"name": "B/C"}]})",
+         "A: object name \"B/C\" may not hold a '/'"},
         {"missing sprite", R"({"name": "A", "image": {"sprite": "sprites/none.svg"}})",
          "A: image: sprite \"sprites/none.svg\" does not exist under"},
         {"sprite linked out of assets", R"({"name": "A", "image": {"sprite": "sprites/link.svg"}})",

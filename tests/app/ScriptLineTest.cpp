@@ -19,9 +19,12 @@ TEST(ScriptLine, ReadsEachCommandWithItsArgument) {
         {"wait 1.5", Kind::Wait, "1.5", 90},
         {"\twait   0.01\r", Kind::Wait, "0.01", 1},
         {"tap PuzzlePanel/HintPanel/hintButton", Kind::Tap, "PuzzlePanel/HintPanel/hintButton", 0},
+        {"press homeButton", Kind::Press, "homeButton", 0},
+        {"release", Kind::Release, "", 0},
         {"type HEAD OVER", Kind::Type, "HEAD OVER", 0},
         {"key Backspace", Kind::Key, "Backspace", 0},
         {"screenshot out/menu.png", Kind::Screenshot, "out/menu.png", 0},
+        {"window 1536x2048", Kind::Window, "1536x2048", 0},
         {"state", Kind::State, "", 0},
         {"store", Kind::Store, "", 0},
         {"catalogue", Kind::Catalogue, "", 0},
@@ -35,6 +38,11 @@ TEST(ScriptLine, ReadsEachCommandWithItsArgument) {
         EXPECT_EQ(command.arg, c.arg) << c.line;
         EXPECT_EQ(command.frames, c.frames) << c.line;
     }
+    ScriptCommand window;
+    std::string error;
+    ASSERT_TRUE(ScriptLine::Parse("window 1920x1080", window, error)) << error;
+    EXPECT_EQ(window.width, 1920);
+    EXPECT_EQ(window.height, 1080);
 }
 
 TEST(ScriptLine, RefusesWhatIsNotACommand) {
@@ -51,8 +59,15 @@ TEST(ScriptLine, RefusesWhatIsNotACommand) {
         {"wait 1e400", "not '1e400'"},
         {"wait 86401", "not '86401'"},
         {"tap", "tap needs an object name"},
+        {"press", "press needs an object name"},
         {"type   ", "type needs letters"},
         {"screenshot", "screenshot needs a file name"},
+        {"window", "window needs a size"},
+        {"window 1080", "not '1080'"},
+        {"window 0x1920", "not '0x1920'"},
+        {"window 1080x-5", "not '1080x-5'"},
+        {"window 99999x1920", "not '99999x1920'"},
+        {"window 1080x1920x3", "not '1080x1920x3'"},
     };
     for (const Case& c : cases) {
         ScriptCommand command;

@@ -80,7 +80,8 @@ TEST_F(ScriptRun, FirstLevelTypedThroughTheKeysAdvancesAndIsStored) {
     std::string wrong = letters[0] == 'Q' ? "Z" : "Q";
     // The first level's gift is opened and collected, then NEXT flies the coins home.
     RunResult r =
-        Run("wait 1\nstate\ntype " + wrong + "\nstate\ntype " + letters +
+        Run("wait 1\ntap TutorialPanel/Card/okayButton\nstate\ntype " + wrong + "\nstate\ntype " +
+            letters +
             "\nwait 0.5\nstate\nwait 4\ntap giftEarnedGiftButton\nwait 3.2\ntap giftCollectButton\n"
             "tap noThanksButton\nwait 3.5\nstate\nstore\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -137,6 +138,7 @@ TEST_F(ScriptRun, BadScriptsAndOptionsStopWithExitCodeTwo) {
         {"wait soon\n", "", "line 1"},
         {"state\n", "--now yesterday", "--now"},
         {"state\n", "--colour blue", "unknown option"},
+        {"state\n", "--window 1080", "--window"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script + c.extra);
@@ -144,6 +146,17 @@ TEST_F(ScriptRun, BadScriptsAndOptionsStopWithExitCodeTwo) {
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
+}
+
+TEST_F(ScriptRun, TheWindowsShapeIsChosenAtStartAndChangedByTheScript) {
+    RunResult r = Run("wait 0.2\nstate\nwindow 1536x2048\nstate\nwindow 1920x1080\nstate\n",
+                      "--window 1080x2340");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), 3u);
+    EXPECT_EQ(json::parse(r.lines[0])["canvas"], json::parse("[1080, 2340]"));
+    EXPECT_EQ(json::parse(r.lines[1])["canvas"], json::parse("[1080, 1440]")) << "a tablet";
+    EXPECT_EQ(json::parse(r.lines[2])["canvas"], json::parse("[1080, 1440]"))
+        << "a landscape window shows the tablet's shape";
 }
 
 TEST_F(ScriptRun, DamagedSaveIsMovedAsideAndTheGameStartsClean) {
@@ -181,9 +194,13 @@ TEST_F(ScriptRun, LevelsEightToTenPlayOnWithAdvertsFilledOrNot) {
     const std::string giftThenNext =
         "\nwait 4\ntap giftEarnedGiftButton\nwait 3.2\ntap giftCollectButton\ntap "
         "noThanksButton\nwait 3.2\n";
+    // The finished pack's bonus level is offered; NO THANKS can be pressed once it has grown in.
+    const std::string declineBonus =
+        "wait 6\ntap BonusLevelPopupPanel/Card/noThanksButton\nwait 2.2\n";
     const std::string script = "wait 1.5\nstate\ntype " + answer(8) + next +
                                "state\nwait 3\nstate\ntype " + answer(9) + giftThenNext +
-                               "state\ntap LevelSelectPanel/playButton\nwait 1.5\nstate\n"
+                               "state\n" + declineBonus +
+                               "tap LevelSelectPanel/playButton\nwait 1.5\nstate\n"
                                "type " +
                                answer(10) + next + "state\nwait 3\nstate\n";
     for (const char* mode : {"fill", "nofill"}) {
@@ -290,7 +307,8 @@ TEST_F(ScriptRun, FirstTenLevelsThroughTheButtonsPayTheWalletHintsAndAllowances)
     const std::string collectByAdvert = openGift + "tap giftRewardButton\nwait 9\n";
     const std::string advertHint = "tap hintWithAdButton\nwait 6.5\n";
     const std::string hint = "tap hintButton\nwait 0.8\n";
-    std::string script = "wait 1\n";
+    // The first level opens with how to play.
+    std::string script = "wait 1\ntap TutorialPanel/Card/okayButton\n";
     // 1: guided; its gift is a normal hint.
     script += "type " + answer(1) + "\n" + collect + "tap noThanksButton\nwait 3.5\nstate\n";
     // 2: the gifted hint shows the first letter; the coins are claimed with an advert.
@@ -312,6 +330,7 @@ TEST_F(ScriptRun, FirstTenLevelsThroughTheButtonsPayTheWalletHintsAndAllowances)
     script += "type " + answer(8) + "\n" + next + "state\nwait 3\n";
     script += "type " + answer(9) + "\n" + collect + "tap noThanksButton\nwait 3.5\nstate\n";
     // 10 from the level select, its coins claimed with the third claim advert of the window.
+    script += "wait 6\ntap BonusLevelPopupPanel/Card/noThanksButton\nwait 2.2\n";
     script += "tap LevelSelectPanel/playButton\nwait 1.5\ntype " + answer(10) + "\n" + claimAdvert +
               "state\nstore\n";
 
@@ -468,12 +487,30 @@ TEST_F(ScriptRun, PhysicalKeysTypeLikeTheOnScreenKeys) {
 
 namespace {
 
+// A held finger presses without acting; lifting it on the button is the tap.
+TEST_F(ScriptRun, PressHoldsAFingerDownUntilRelease) {
+    fs::create_directories(dataDir);
+    quorvel::KeyValueStore::Open((dataDir / "store.db").string(), 0)->SetInt("level", 2);
+    RunResult r = Run("wait 1\npress homeButton\nwait 0.5\nstate\nrelease\nwait 1\nstate\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(json::parse(r.lines.at(0))["gameState"], "Game");
+    EXPECT_EQ(json::parse(r.lines.at(1))["gameState"], "MainMenu");
+
+    RunResult stray = Run("release\n");
+    EXPECT_EQ(stray.exitCode, 2);
+    EXPECT_NE(stray.err.find("release needs a press before it"), std::string::npos) << stray.err;
+}
+
+}  // namespace
+
+namespace {
+
 // From level 10 on the game opens on the main menu; its PLAY goes on with the next level and
 // the menu leaves the screen (the level select's own PLAY, slid off to the side, is not hit).
 TEST_F(ScriptRun, MainMenuPlayGoesOnWithTheNextLevel) {
     fs::create_directories(dataDir);
     quorvel::KeyValueStore::Open((dataDir / "store.db").string(), 0)->SetInt("level", 12);
-    RunResult r = Run("wait 1\nstate\ntap playButton\nwait 1.5\nstate\n");
+    RunResult r = Run("wait 1\nstate\ntap wordPuzzlesPlayButton\nwait 1.5\nstate\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     json menu = json::parse(r.lines.at(0));
     EXPECT_EQ(menu["gameState"], "MainMenu");
@@ -481,6 +518,70 @@ TEST_F(ScriptRun, MainMenuPlayGoesOnWithTheNextLevel) {
     EXPECT_EQ(level["gameState"], "Game");
     EXPECT_EQ(level["levelText"], "Level 12");
     for (const auto& p : level["panels"]) EXPECT_NE(p, "MainMenuPanel");
+}
+
+}  // namespace
+
+namespace {
+
+// Between levels, through the buttons: a finished pack's bonus level opened by the offer's
+// advert and paid with its 200 trophies; today's daily puzzle titled with its date; a
+// background bought and put behind the next level.
+TEST_F(ScriptRun, BetweenLevelsThroughTheButtons) {
+    RunResult cat = Run("catalogue\n");
+    ASSERT_EQ(cat.exitCode, 0) << cat.err;
+    const json catalogue = json::parse(cat.lines.at(0));
+    const json& words = catalogue["sets"]["WordPuzzles"];
+    const std::string ninth = AnswerLetters(words["packs"][0]["levels"][8]);
+    const std::string bonus = AnswerLetters(words["bonusLevels"][0]);
+
+    fs::remove_all(dataDir);
+    fs::create_directories(dataDir);
+    quorvel::KeyValueStore::Open((dataDir / "store.db").string(), 0)->SetInt("level", 9);
+    const std::string script =
+        "wait 1.5\nstate\ntype " + ninth +
+        "\nwait 4\ntap giftEarnedGiftButton\nwait 3.2\ntap giftCollectButton\n"
+        "tap noThanksButton\nwait 3.5\nstate\n"
+        // The celebration, then the offer; its PLAY plays a rewarded advert first.
+        "wait 4\ntap BonusLevelPopupPanel/Card/playButton\nwait 12\nstate\n"
+        "type " +
+        bonus + "\nwait 1.5\nstate\n";
+    RunResult r = Run(script, "--ads=fill");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), 4u) << r.err;
+    const json start = json::parse(r.lines[0]), select = json::parse(r.lines[1]),
+               bonusLevel = json::parse(r.lines[2]), solved = json::parse(r.lines[3]);
+    EXPECT_EQ(select["gameState"], "LevelSelect");
+    EXPECT_EQ(bonusLevel["gameState"], "Game");
+    EXPECT_EQ(bonusLevel["curLevelType"], "Bonus");
+    EXPECT_EQ(bonusLevel["levelText"], "BONUS LEVEL");
+    EXPECT_EQ(solved["gameState"], "LevelComplete");
+    EXPECT_EQ(solved["trophies"].get<int>() - select["trophies"].get<int>(), 200);
+    EXPECT_GT(select["trophies"].get<int>(), start["trophies"].get<int>());
+
+    fs::remove_all(dataDir);
+    fs::create_directories(dataDir);
+    {
+        auto store = quorvel::KeyValueStore::Open((dataDir / "store.db").string(), 0);
+        store->SetInt("level", 12);
+        store->SetInt("coins", 300);
+    }
+    RunResult d =
+        Run("wait 1\ntap dailyPuzzleButton\nwait 1.5\nstate\ntap HeaderPanel/TopBar/homeButton\n"
+            "wait 1\ntap backgroundsButton\nwait 0.5\ntap buyButton\nwait 0.3\n"
+            "tap BackgroundsStorePanel/closeButton\nwait 0.3\ntap wordPuzzlesPlayButton\nwait 1.5\n"
+            "state\nstore\n");
+    ASSERT_EQ(d.exitCode, 0) << d.err;
+    ASSERT_EQ(d.lines.size(), 3u) << d.err;
+    const json daily = json::parse(d.lines[0]), next = json::parse(d.lines[1]),
+               saved = json::parse(d.lines[2]);
+    EXPECT_EQ(daily["curLevelType"], "Daily");
+    EXPECT_EQ(daily["levelText"], "Mar. 05, 2024");
+    EXPECT_EQ(next["gameState"], "Game");
+    EXPECT_EQ(next["numCoins"], 0) << "the background cost all 300";
+    ASSERT_TRUE(saved.contains("background_index_use"));
+    const int inUse = saved["background_index_use"];
+    EXPECT_EQ(saved["background_" + std::to_string(inUse) + "_purchased"], 1);
 }
 
 }  // namespace

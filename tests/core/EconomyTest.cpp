@@ -72,7 +72,6 @@ class EconomyTest : public ::testing::Test {
         setenv("TZ", "UTC", 1);
         root = SceneObject::CreateRoot("root");
         SceneRoot::Set(*root);
-        levels = &SceneObject::Create("Levels", *root);
         loop = std::make_unique<FrameLoop>(*root);
     }
     void TearDown() override {
@@ -87,7 +86,7 @@ class EconomyTest : public ::testing::Test {
     GameController& StartGame(int wordLevel = 12) {
         store->SetInt("level", wordLevel);
         c = &SceneObject::Create("Managers", *root).AddComponent<GameController>();
-        CatalogueBuilder::Build(EconomyCatalogue(), *levels, c->levelSets, c->dailyLevels);
+        CatalogueBuilder::Build(EconomyCatalogue(), *c);
         c->questManager = &quests;
         c->questRefresher = &quests;
         c->questPanel = &questScreen;
@@ -107,7 +106,6 @@ class EconomyTest : public ::testing::Test {
     std::unique_ptr<Random> random;
     std::optional<std::string> savedTz;
     std::shared_ptr<SceneObject> root;
-    SceneObject* levels = nullptr;
     std::unique_ptr<FrameLoop> loop;
     FakeQuests quests;
     FakeQuestScreen questScreen;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,15 +23,14 @@ class LevelSetTest : public ::testing::Test {
         saved_ = Platform::Get();
         store_ = KeyValueStore::InMemory();
         Platform::Get().store = store_.get();
-        root_ = SceneObject::CreateRoot("levels");
     }
     void TearDown() override { Platform::Get() = saved_; }
 
-    // A level object as the scene builds it: the LevelData sits below the picture root.
-    SceneObject* MakeLevel(int difficulty) {
-        SceneObject& level = SceneObject::Create("level" + std::to_string(++made_), *root_);
-        SceneObject& data = SceneObject::Create("data", level);
-        data.AddComponent<LevelData>().difficulty = difficulty;
+    // A level record as the catalogue builds it.
+    const LevelData* MakeLevel(int difficulty) {
+        LevelData& level = levels_.emplace_back();
+        level.difficulty = difficulty;
+        level.ordinal = made_++;
         return &level;
     }
 
@@ -54,7 +54,7 @@ class LevelSetTest : public ::testing::Test {
 
     Platform saved_;
     std::unique_ptr<KeyValueStore> store_;
-    std::shared_ptr<SceneObject> root_;
+    std::deque<LevelData> levels_;
     int made_ = 0;
 };
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/ContentLoader.h"
+#include "platform/Utf8.h"
 #include "platform/sdl/VectorRasterizer.h"
 
 namespace quorvel {
@@ -149,16 +150,7 @@ TEST_F(ShippedContent, EveryEmojiIsInTheColourEmojiFont) {
     ForEachLevel([&](const SetContent& set, const LevelContent& level) {
         for (const PicturePart& part : level.picture) {
             if (part.kind != PicturePartKind::Emoji) continue;
-            std::u32string codePoints;
-            for (size_t i = 0; i < part.value.size();) {
-                auto b = static_cast<unsigned char>(part.value[i]);
-                int extra = b < 0x80 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
-                char32_t cp = extra == 0 ? b : b & (0x3F >> extra);
-                for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (part.value[i + k] & 0x3F);
-                i += extra + 1;
-                codePoints += cp;
-            }
-            for (char32_t cp : codePoints) {
+            for (char32_t cp : Utf8::CodePoints(part.value)) {
                 if (cp < 0x80 || cp == 0x200D || cp == 0xFE0F) continue;  // joiners, keycap digits
                 EXPECT_TRUE(TTF_GlyphIsProvided32(font, cp))
                     << set.file << ": " << level.puzzleLines[0] << ": U+" << std::hex

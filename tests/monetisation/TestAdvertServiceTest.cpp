@@ -6,6 +6,7 @@
 #include "app/LayoutLoader.h"
 #include "platform/Button.h"
 #include "platform/Clock.h"
+#include "platform/EventSystem.h"
 #include "platform/FrameLoop.h"
 #include "platform/Label.h"
 #include "platform/Log.h"
@@ -80,8 +81,7 @@ class TestAdvertServiceTest : public ::testing::Test {
         InputEvent down;
         down.kind = InputEvent::Kind::PointerDown;
         down.pointerId = 1;
-        down.position =
-            t.LocalToWorld({(0.5f - t.pivot.x) * t.size.x, (0.5f - t.pivot.y) * t.size.y});
+        down.position = EventSystem::TapPoint(t);
         down.inCanvasUnits = true;
         InputEvent up = down;
         up.kind = InputEvent::Kind::PointerUp;
@@ -221,7 +221,7 @@ TEST_F(TestAdvertServiceTest, HeadlessAdvertCanStillBeClosedByTapBeforeItClosesI
     service->autoComplete = true;
     StartService();
     service->TryShowInterstitial("WordPuzzles_end", Note("closed"), std::nullopt);
-    Seconds(TestAdvertService::kInterstitialSeconds + 0.1);
+    Seconds(TestAdvertService::kInterstitialSeconds + TestAdvertService::kButtonTapGuard + 0.1);
     Tap("closeButton");
     EXPECT_EQ(calls, std::vector<std::string>{"closed"});
     Seconds(2);
@@ -248,9 +248,39 @@ TEST_F(TestAdvertServiceTest, InterstitialCannotBeClosedDuringItsCountdown) {
     Seconds(1);
     service->CloseButtonPressed();
     EXPECT_TRUE(service->showingAdvert());
-    Seconds(1.1);
+    Seconds(1.1 + TestAdvertService::kButtonTapGuard);
     Tap("closeButton");
     EXPECT_EQ(calls, std::vector<std::string>{"closed"});
+}
+
+// A double tap on the button that opened the advert, or a tap on close the moment it appears,
+// lands on a button that was not there when the player decided to tap: it must not count.
+TEST_F(TestAdvertServiceTest, SkipAndCloseIgnoreTapsForHalfASecondAfterTheyAppear) {
+    StartService();
+    service->TryShowRewarded("claim_button", Note("rewarded"), Note("closed"), std::nullopt,
+                             std::nullopt);
+    Frame();
+    Tap("skipButton");
+    Seconds(TestAdvertService::kButtonTapGuard - 0.1);
+    Tap("skipButton");
+    EXPECT_TRUE(service->showingAdvert()) << "skipped within the first half second";
+    Seconds(0.1);
+    Tap("skipButton");
+    EXPECT_FALSE(service->showingAdvert());
+    EXPECT_EQ(calls, std::vector<std::string>{"closed"});
+
+    calls.clear();
+    service->TryShowRewarded("claim_button", Note("rewarded"), Note("closed"), std::nullopt,
+                             std::nullopt);
+    Seconds(TestAdvertService::kRewardedSeconds + 0.05);
+    ASSERT_TRUE(Showing("TestAdvert/closeButton"));
+    Tap("closeButton");
+    Seconds(TestAdvertService::kButtonTapGuard - 0.15);
+    Tap("closeButton");
+    EXPECT_TRUE(service->showingAdvert()) << "closed within half a second of appearing";
+    Seconds(0.15);
+    Tap("closeButton");
+    EXPECT_EQ(calls, (std::vector<std::string>{"rewarded", "closed"}));
 }
 
 TEST_F(TestAdvertServiceTest, NoFillAndOffNeverShowAnythingAndEndEachRequestAtOnce) {
@@ -306,7 +336,7 @@ TEST_F(TestAdvertServiceTest, TheGameMayAskForTheNextAdvertFromItsCloseCallback)
     service->TryShowInterstitial(
         "first", [this] { service->TryShowInterstitial("second", Note("second closed"), {}); },
         std::nullopt);
-    Seconds(2.1);
+    Seconds(TestAdvertService::kInterstitialSeconds + TestAdvertService::kButtonTapGuard + 0.1);
     Tap("closeButton");
     EXPECT_TRUE(service->showingAdvert());
     EXPECT_EQ(service->placementText->text, "Placement: second");

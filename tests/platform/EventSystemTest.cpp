@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Button.h"
+#include "platform/ClipRect.h"
 #include "platform/EventSystem.h"
 #include "platform/Image.h"
 #include "platform/SceneObject.h"
@@ -74,6 +75,51 @@ TEST(EventSystemHitTest, TopmostGraphicWinsAndLeadsToNearestButton) {
     EXPECT_EQ(events.HitTest({500, 0}), nullptr);
 }
 
+TEST(EventSystemHitTest, AClipHidesWhatLiesOutsideItFromThePointer) {
+    auto root = SceneObject::CreateRoot("root");
+    SceneObject& behind = SceneObject::Create("behind", *root);
+    behind.transform.size = {1000, 1000};
+    behind.AddComponent<Image>();
+    Button& behindButton = behind.AddComponent<Button>();
+    // A 200 x 200 window at the origin; its row sticks out 300 to the right and another row
+    // has scrolled wholly below it.
+    SceneObject& window = SceneObject::Create("window", *root);
+    window.transform.size = {200, 200};
+    window.AddComponent<ClipRect>();
+    SceneObject& row = SceneObject::Create("row", window);
+    row.transform.localPosition = {150, 0, 0};
+    row.transform.size = {500, 50};
+    row.AddComponent<Image>();
+    Button& rowButton = row.AddComponent<Button>();
+    SceneObject& below = SceneObject::Create("below", window);
+    below.transform.localPosition = {0, -200, 0};
+    below.transform.size = {200, 100};
+    below.AddComponent<Image>();
+    below.AddComponent<Button>();
+    // A clip inside the clip: only where both let it through.
+    SceneObject& inner = SceneObject::Create("inner", window);
+    inner.transform.localPosition = {-100, 80, 0};
+    inner.transform.size = {100, 100};
+    inner.AddComponent<ClipRect>();
+    SceneObject& badge = SceneObject::Create("badge", inner);
+    badge.transform.size = {300, 300};  // bigger than both clips
+    badge.AddComponent<Image>();
+    Button& badgeButton = badge.AddComponent<Button>();
+
+    EventSystem events(*root);
+    EXPECT_EQ(events.HitTest({50, 0}), &rowButton) << "the part in the window";
+    EXPECT_EQ(events.HitTest({300, 0}), &behindButton) << "the part outside goes through";
+    EXPECT_EQ(events.HitTest({0, -200}), &behindButton) << "scrolled out of sight";
+    EXPECT_EQ(events.HitTest({-80, 90}), &badgeButton);
+    EXPECT_EQ(events.HitTest({-80, 120}), &behindButton)
+        << "inside the inner clip, above the outer";
+    EXPECT_EQ(events.HitTest({-120, 60}), &behindButton)
+        << "inside the inner clip, left of the outer";
+    EXPECT_EQ(events.HitTest({0, 60}), &behindButton) << "inside the outer clip, outside the inner";
+    window.GetComponent<ClipRect>()->enabled = false;
+    EXPECT_EQ(events.HitTest({300, 0}), &rowButton);
+}
+
 TEST_F(EventSystemTest, SlideFromOneButtonToAnotherEntersAndExits) {
     EventSystem ev(*root);
     auto send = [&](InputEvent::Kind k, float x, int id = 1) {
@@ -103,6 +149,46 @@ TEST_F(EventSystemTest, SecondFingerEntersBeforeItPresses) {
     ev.Dispatch(Pointer(InputEvent::Kind::PointerDown, {440, 960}, 1), CanvasView{});
     ev.Dispatch(Pointer(InputEvent::Kind::PointerDown, {640, 960}, 2), CanvasView{});
     EXPECT_EQ(log, (std::vector<std::string>{"A.enter", "A.down", "S.enter", "S.down"}));
+}
+
+// A panel parked beside the canvas (a slid-off screen) lies under a window's letterbox bar: a
+// click in the bar must not press it.
+TEST_F(EventSystemTest, LetterboxBarBesideTheCanvasIsOverNothing) {
+    a->object().transform.localPosition = {-1081, 0, 0};
+    EventSystem ev(*root);
+    const CanvasView wide = CanvasView::Fit(1920, 1080);  // canvas centred, bars left and right
+    const Vec2 barPixel = wide.CanvasToPixel({540 - 1081, 960});
+    ASSERT_GT(barPixel.x, 0) << "the point is inside the window";
+    InputEvent down;
+    down.kind = InputEvent::Kind::PointerDown;
+    down.position = barPixel;
+    InputEvent up = down;
+    up.kind = InputEvent::Kind::PointerUp;
+    ev.Dispatch(down, wide);
+    ev.Dispatch(up, wide);
+    EXPECT_TRUE(log.empty()) << log.front();
+}
+
+// Reachable is what a physical key asks of its on-screen key: a finger could press it now.
+TEST_F(EventSystemTest, AButtonIsReachableOnlyOnTheCanvasAndUncovered) {
+    EventSystem ev(*root);
+    EXPECT_TRUE(ev.Reachable(*a));
+
+    SceneObject& cover = SceneObject::Create("cover", *root);  // drawn after the buttons
+    cover.transform.size = {1080, 1920};
+    Image& shade = cover.AddComponent<Image>();
+    EXPECT_FALSE(ev.Reachable(*a)) << "under a full-screen cover";
+    shade.raycastTarget = false;
+    EXPECT_TRUE(ev.Reachable(*a)) << "a cover that lets taps through lets keys through";
+    cover.SetActive(false);
+
+    a->object().transform.localPosition = {-100, -1200, 0};  // a bar parked below the canvas
+    EXPECT_FALSE(ev.Reachable(*a));
+    a->object().transform.localPosition = {-100, 0, 0};
+    a->object().SetActive(false);
+    EXPECT_FALSE(ev.Reachable(*a));
+    a->object().SetActive(true);
+    EXPECT_TRUE(ev.Reachable(*a));
 }
 
 TEST(CanvasViewMapping, WindowPixelsMapToCanvasUnits) {

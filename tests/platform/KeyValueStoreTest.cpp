@@ -13,38 +13,17 @@
 #include "platform/Clock.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
+#include "tests/platform/StoreFiles.h"
 
 namespace quorvel {
 namespace {
 
 namespace fs = std::filesystem;
 
-// 2024-03-05T10:00:00Z
-constexpr double kNow = 1709632800.0;
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
-// Runs SQL on a file with a separate connection, as another program would.
-void RunSql(const fs::path& path, const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    char* error = nullptr;
-    int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
-    std::string message = error ? error : "";
-    sqlite3_free(error);
-    sqlite3_close(db);
-    ASSERT_EQ(rc, SQLITE_OK) << message;
-}
+using fixture::ReadBytes;
+using fixture::RunSql;
+using fixture::WriteBytes;
+constexpr double kNow = fixture::kStoreNow;
 
 class KeyValueStoreTest : public ::testing::Test {
   protected:
@@ -264,78 +243,6 @@ TEST_F(KeyValueStoreTest, UnknownRowTypesAreSkippedAndTheRestKept) {
     EXPECT_FALSE(store->HasKey("odd"));
     EXPECT_EQ(store->movedAsidePath(), "");
 }
-
-struct DamageCase {
-    const char* name;
-    void (*make)(const fs::path& path);
-};
-
-class DamagedStoreTest : public KeyValueStoreTest,
-                         public ::testing::WithParamInterface<DamageCase> {};
-
-TEST_P(DamagedStoreTest, IsMovedAsideAndACleanStoreStarts) {
-    GetParam().make(path_);
-    ASSERT_TRUE(fs::exists(path_));
-    std::string original = ReadBytes(path_);
-
-    auto store = OpenStore();
-    ASSERT_NE(store, nullptr);
-    EXPECT_TRUE(store->all().empty());
-    std::string aside = path_ + ".damaged-20240305-100000";
-    EXPECT_EQ(store->movedAsidePath(), aside);
-    ASSERT_TRUE(fs::exists(aside));
-    EXPECT_TRUE(ReadBytes(aside) == original) << "the damaged file was changed";
-    // One error line names both files.
-    const std::string& log = Log::Captured();
-    size_t line = log.find(aside);
-    ASSERT_NE(line, std::string::npos) << log;
-    size_t start = log.rfind('\n', line);
-    start = start == std::string::npos ? 0 : start + 1;
-    std::string errorLine = log.substr(start, log.find('\n', line) - start);
-    EXPECT_NE(errorLine.find("\"" + path_ + "\""), std::string::npos) << errorLine;
-
-    // The clean store works and persists.
-    store->SetInt("coins", 12);
-    store.reset();
-    auto reopened = OpenStore();
-    EXPECT_EQ(reopened->GetInt("coins"), 12);
-    EXPECT_EQ(reopened->movedAsidePath(), "");
-    EXPECT_TRUE(ReadBytes(aside) == original) << "the damaged file was changed";
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Files, DamagedStoreTest,
-    ::testing::Values(
-        DamageCase{"GarbageBytes",
-                   [](const fs::path& p) { WriteBytes(p, std::string(3000, '\x5a') + "junk"); }},
-        DamageCase{"ShortGarbage", [](const fs::path& p) { WriteBytes(p, "not a db"); }},
-        DamageCase{"TornHeader",
-                   [](const fs::path& p) {
-                       WriteBytes(p, std::string("SQLite format 3\0", 16) + std::string(200, '\1'));
-                   }},
-        DamageCase{"ForeignSchema",
-                   [](const fs::path& p) {
-                       RunSql(p,
-                              "CREATE TABLE scores (player TEXT, points INTEGER);"
-                              "INSERT INTO scores VALUES ('someone', 10);");
-                   }},
-        DamageCase{"OurTableNameOtherColumns",
-                   [](const fs::path& p) { RunSql(p, "CREATE TABLE kv (a, b);"); }},
-        DamageCase{"CorruptedPages",
-                   [](const fs::path& p) {
-                       {
-                           auto store = KeyValueStore::Open(p.string(), kNow);
-                           for (int i = 0; i < 2000; ++i) {
-                               store->SetString("key_" + std::to_string(i), std::string(40, 'v'));
-                           }
-                       }
-                       // Keep the header, scribble over the table's pages.
-                       std::string bytes = ReadBytes(p);
-                       ASSERT_GT(bytes.size(), 20000u);
-                       for (size_t i = 4096; i < bytes.size(); i += 7) bytes[i] = '\x7f';
-                       WriteBytes(p, bytes);
-                   }}),
-    [](const ::testing::TestParamInfo<DamageCase>& info) { return info.param.name; });
 
 TEST_F(KeyValueStoreTest, AStaleLogOfADamagedFileGoesAsideWithIt) {
     WriteBytes(path_, "garbage");

@@ -7,13 +7,17 @@
 #include <fstream>
 #include <functional>
 
+#include "platform/ClipRect.h"
 #include "platform/Image.h"
 #include "platform/Label.h"
 #include "platform/Log.h"
+#include "platform/ParticleEffect.h"
 #include "platform/Platform.h"
+#include "platform/Random.h"
 #include "platform/SceneObject.h"
 #include "platform/headless/HeadlessDisplay.h"
 #include "platform/sdl/SceneRenderer.h"
+#include "platform/sdl/SdlDisplay.h"
 
 namespace quorvel {
 namespace {
@@ -265,6 +269,112 @@ TEST_P(SceneRendererTest, AnOpaqueFullCanvasScreenHidesWhatIsBelowWithoutDrawing
     screen.transform.localEulerAngles.z = 1;
     Draw();
     EXPECT_GT(display_.renderer().stats().drawCalls, 20u);
+}
+
+TEST_P(SceneRendererTest, AClipShowsItsChildrenOnlyInsideItsRectangle) {
+    auto isRed = [](SDL_Color c) { return Near(c, 255, 0, 0); };
+    auto isGreen = [](SDL_Color c) { return Near(c, 0, 255, 0); };
+    // A 400 x 400 window in the middle of the canvas: pixels 170..370 x 380..580.
+    SceneObject& window = Box(*root_, {540, 960}, {400, 400}, kBlue);
+    window.AddComponent<ClipRect>();
+    Box(window, {0, 0}, {1000, 200}, kRed);  // pokes out both sides
+    for (int i = 0; i < 10; ++i) Box(window, {0, -260.0f - 30 * i}, {300, 20}, kRed);  // below
+    SceneObject& inner = Box(window, {200, 200}, {200, 200}, kBlue);  // a quarter inside
+    inner.AddComponent<ClipRect>();
+    Box(inner, {0, 0}, {1000, 1000}, kGreen);
+    Box(*root_, {540, 200}, {1000, 100}, kRed);  // after the window: clipped by nothing
+    Draw();
+
+    Ink red = InkIn(0, 300, 540, 700, isRed);
+    EXPECT_EQ(red.left, 170);
+    EXPECT_EQ(red.right, 369);
+    EXPECT_EQ(red.top, 430);
+    EXPECT_EQ(red.bottom, 529);
+    Ink green = InkIn(0, 0, 540, 960, isGreen);
+    EXPECT_EQ(green.left, 320) << "only where both clips let it through";
+    EXPECT_EQ(green.right, 369);
+    EXPECT_EQ(green.top, 380);
+    EXPECT_EQ(green.bottom, 429);
+    EXPECT_TRUE(Near(At({540, 1100}), 0, 0, 255)) << "the window's own image draws";
+    EXPECT_EQ(InkIn(0, 800, 540, 960, isRed).width(), 500) << "the clip ends with the window";
+    int clipped = display_.renderer().stats().drawCalls;
+
+    window.GetComponent<ClipRect>()->enabled = false;
+    Draw();
+    EXPECT_GT(InkIn(0, 300, 540, 700, isRed).width(), 400);
+    EXPECT_GT(display_.renderer().stats().drawCalls, clipped + 5)
+        << "what a clip hides wholly costs no draw call";
+
+    // A turned window clips to its upright bounds.
+    window.GetComponent<ClipRect>()->enabled = true;
+    window.transform.localEulerAngles.z = 45;
+    Draw();
+    Ink turned = InkIn(0, 300, 540, 700, isRed);
+    EXPECT_NEAR(turned.width(), 283, 3);
+}
+
+TEST_P(SceneRendererTest, ParticlesDrawTurnedTintedAndFaded) {
+    SceneObject& o = SceneObject::Create("Effect", *root_);
+    o.transform.localPosition = {540, 960, 0};
+    auto& effect = o.AddComponent<ParticleEffect>();
+    effect.bursts = {{0, 1}};
+    effect.lifetime = {10, 10};
+    effect.size = {200, 200};
+    effect.rotation = {45, 45};
+    effect.palette = {kRed};
+    effect.Simulate(1e-3f);
+    Draw();
+    EXPECT_TRUE(Near(At({540, 960}), 255, 0, 0));
+    EXPECT_TRUE(Near(At({540, 960 + 125}), 255, 0, 0)) << "a diamond reaches 141 up";
+    EXPECT_TRUE(IsBackdrop(At({540 + 85, 960 + 85}))) << "where a square's corner would be";
+
+    effect.palette = {Color{0, 0, 1, 0.5f}};
+    effect.rotation = {0, 0};
+    effect.Clear();
+    effect.Play();
+    effect.Simulate(1e-3f);
+    Draw();
+    auto b = SceneRenderer::kBackdrop;
+    EXPECT_TRUE(Near(At({540, 960}), b.r / 2, b.g / 2, (b.b + 255) / 2, 6)) << "half see-through";
+    EXPECT_TRUE(Near(At({540 + 90, 960 + 90}), b.r / 2, b.g / 2, (b.b + 255) / 2, 6));
+
+    effect.Clear();
+    effect.bursts = {{0, 300}};
+    effect.size = {10, 30};
+    effect.spread = 360;
+    effect.speed = {100, 900};
+    effect.Play();
+    effect.Simulate(0.5f);
+    Draw();
+    if (GetParam()) {
+        EXPECT_LE(display_.renderer().stats().drawCalls, 300) << "one plain copy a particle";
+        display_.Draw(*root_);
+        EXPECT_EQ(display_.renderer().stats().rasterised, 0) << "their looks are baked once";
+    } else {
+        EXPECT_EQ(display_.renderer().stats().drawCalls, 1) << "three hundred particles, one batch";
+    }
+    EXPECT_GT(InkIn().count, 3000);
+}
+
+TEST_P(SceneRendererTest, ParticlesStayInsideTheirClip) {
+    SceneObject& window = Box(*root_, {540, 960}, {400, 400}, Color::Clear());
+    window.AddComponent<ClipRect>();
+    SceneObject& o = SceneObject::Create("Effect", window);
+    auto& effect = o.AddComponent<ParticleEffect>();
+    effect.bursts = {{0, 400}};
+    effect.lifetime = {10, 10};
+    effect.size = {20, 40};
+    effect.spread = 360;
+    effect.speed = {0, 1500};
+    effect.palette = {kRed};
+    effect.Simulate(0.5f);
+    Draw();
+    Ink ink = InkIn();
+    EXPECT_GT(ink.count, 1000);
+    EXPECT_GE(ink.left, 170);
+    EXPECT_LE(ink.right, 369);
+    EXPECT_GE(ink.top, 380);
+    EXPECT_LE(ink.bottom, 579);
 }
 
 TEST_P(SceneRendererTest, DrawsNothingThatIsHiddenDisabledClearOrDestroyed) {
@@ -676,16 +786,138 @@ TEST(SceneRendererCompositingTest, BakedFramesMatchModulatedOnes) {
 }
 
 TEST(SceneRendererLetterboxTest, NothingSpillsOutsideTheCanvas) {
-    HeadlessDisplay display(1000, 1000);  // canvas 562.5 pixels wide, from x = 218.75
+    HeadlessDisplay display(1000, 1000);  // a 1080 x 1440 canvas 750 pixels wide, from x = 125
     auto root = SceneObject::CreateRoot("Canvas");
     SceneObject& spill = SceneObject::Create("Spill", *root);
-    spill.transform.localPosition = {0, 960, 0};
+    spill.transform.localPosition = {0, 720, 0};
     spill.transform.size = {600, 600};
     spill.AddComponent<Image>().color = kRed;
     display.Draw(*root);
-    EXPECT_TRUE(IsBackdrop(display.PixelAt(200, 500)));
+    EXPECT_TRUE(IsBackdrop(display.PixelAt(120, 500)));
     EXPECT_TRUE(IsBackdrop(display.PixelAt(5, 500)));
-    EXPECT_TRUE(Near(display.PixelAt(225, 500), 255, 0, 0));
+    EXPECT_TRUE(Near(display.PixelAt(130, 500), 255, 0, 0));
+}
+
+TEST(SceneRendererLetterboxTest, AWindowFillingBackgroundShowsBesideTheCanvasEvenUnderAScreen) {
+    HeadlessDisplay display(1920, 1080);  // landscape: the canvas is 810 pixels wide, from 555
+    auto root = SceneObject::CreateRoot("Canvas");
+    auto Box = [](SceneObject& parent, Vec2 at, Vec2 size, Color color) -> Image& {
+        SceneObject& o = SceneObject::Create("Box", parent);
+        o.transform.localPosition = {at.x, at.y, 0};
+        o.transform.size = size;
+        Image& image = o.AddComponent<Image>();
+        image.color = color;
+        return image;
+    };
+    Box(*root, {540, 720}, {1080, 1440}, kBlue).fillsWindow = true;
+    Box(*root, {-300, 720}, {400, 400}, kRed);  // moved off the canvas: stays clipped
+    for (bool covered : {false, true}) {
+        SCOPED_TRACE(covered ? "under a full-canvas screen" : "alone");
+        if (covered) Box(*root, {540, 720}, {1080, 1440}, kGreen);
+        display.Draw(*root);
+        EXPECT_TRUE(Near(display.PixelAt(5, 540), 0, 0, 255)) << "the left margin";
+        EXPECT_TRUE(Near(display.PixelAt(1915, 5), 0, 0, 255)) << "the right margin";
+        EXPECT_TRUE(Near(display.PixelAt(300, 540), 0, 0, 255)) << "nothing spills over it";
+        EXPECT_TRUE(Near(display.PixelAt(960, 540), 0, covered ? 255 : 0, covered ? 0 : 255));
+    }
+}
+
+// Confetti over a clipped list: what the game's effects and scroll views put on screen.
+std::shared_ptr<SceneObject> ConfettiOverAList(Random& random, uint64_t seed) {
+    random.Seed(seed);
+    auto root = SceneObject::CreateRoot("Canvas");
+    auto box = [](SceneObject& parent, Vec2 at, Vec2 size, Color color) -> SceneObject& {
+        SceneObject& o = SceneObject::Create("Box", parent);
+        o.transform.localPosition = {at.x, at.y, 0};
+        o.transform.size = size;
+        auto& image = o.AddComponent<Image>();
+        image.color = color;
+        image.cornerRadius = 20;
+        return o;
+    };
+    SceneObject& list = box(*root, {540, 960}, {800, 1000}, Color::Rgb255(240, 240, 250));
+    list.AddComponent<ClipRect>();
+    for (int i = 0; i < 8; ++i)
+        box(list, {0, 560.0f - 180 * i}, {700, 150}, Color::Rgb255(60 + 20 * i, 120, 200));
+    SceneObject& burst = SceneObject::Create("Confetti", *root);
+    burst.transform.localPosition = {540, 1200, 0};
+    auto& effect = burst.AddComponent<ParticleEffect>();
+    effect.bursts = {{0, 150}};
+    effect.lifetime = {2, 3};
+    effect.speed = {400, 1400};
+    effect.spread = 360;
+    effect.gravity = {0, -1200};
+    effect.damping = 1;
+    effect.size = {14, 28};
+    effect.aspect = {0.4f, 0.7f};
+    effect.rotation = {0, 360};
+    effect.spin = {-400, 400};
+    effect.palette = {kRed, kGreen, kBlue, Color::Rgb255(255, 200, 0)};
+    effect.fadeOut = 0.3f;
+    for (int i = 0; i < 40; ++i) effect.Simulate(1.0f / 60);
+    return root;
+}
+
+int DifferingPixels(const std::function<SDL_Color(int, int)>& a,
+                    const std::function<SDL_Color(int, int)>& b, int tolerance) {
+    int differing = 0;
+    for (int y = 0; y < 960; ++y)
+        for (int x = 0; x < 540; ++x) {
+            SDL_Color p = a(x, y), q = b(x, y);
+            if (!Near(p, q.r, q.g, q.b, tolerance)) ++differing;
+        }
+    return differing;
+}
+
+TEST(SceneRendererParticlesTest, ASeededRunDrawsTheSameConfettiEveryTime) {
+    Platform::Get().assetsDir = QUORVEL_SOURCE_DIR "/assets";
+    Random random;
+    Random* saved = Platform::Get().random;
+    Platform::Get().random = &random;
+    HeadlessDisplay first(540, 960), second(540, 960), other(540, 960);
+    auto a = ConfettiOverAList(random, 5), b = ConfettiOverAList(random, 5),
+         c = ConfettiOverAList(random, 6);
+    first.Draw(*a);
+    second.Draw(*b);
+    other.Draw(*c);
+    Platform::Get().random = saved;
+    auto pixels = [](HeadlessDisplay& d) { return [&d](int x, int y) { return d.PixelAt(x, y); }; };
+    EXPECT_EQ(DifferingPixels(pixels(first), pixels(second), 0), 0);
+    EXPECT_GT(DifferingPixels(pixels(first), pixels(other), 0), 1000);
+}
+
+// A real window (the dummy video driver in tests, Xvfb or a desktop by hand) draws clips and
+// particles as the offscreen display of scripted runs does.
+TEST(SceneRendererWindowTest, AWindowDrawsClipsAndParticlesAsTheOffscreenDisplay) {
+    Platform::Get().assetsDir = QUORVEL_SOURCE_DIR "/assets";
+    Log::SetQuiet(true);
+    std::string error;
+    auto window = SdlDisplay::Open("clip test", error, 540, 960);
+    Log::SetQuiet(false);
+    if (!window || window->view().pixelWidth != 540) GTEST_SKIP() << "no 540 x 960 window here";
+    Random random;
+    Random* saved = Platform::Get().random;
+    Platform::Get().random = &random;
+    auto scene = ConfettiOverAList(random, 5);
+    Platform::Get().random = saved;
+    HeadlessDisplay offscreen(540, 960);
+    offscreen.Draw(*scene);
+    window->Draw(*scene);
+    fs::path file =
+        fs::temp_directory_path() / ("quorvel-window-test-" + std::to_string(::getpid()) + ".png");
+    ASSERT_TRUE(window->SaveScreenshot(file.string()));
+    SurfacePtr shot(IMG_Load(file.string().c_str()));
+    fs::remove(file);
+    ASSERT_TRUE(shot);
+    SurfacePtr rgba(SDL_ConvertSurfaceFormat(shot.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    auto fromWindow = [&](int x, int y) {
+        uint32_t p = static_cast<uint32_t*>(rgba->pixels)[y * rgba->pitch / 4 + x];
+        SDL_Color c;
+        SDL_GetRGBA(p, rgba->format, &c.r, &c.g, &c.b, &c.a);
+        return c;
+    };
+    auto fromOffscreen = [&](int x, int y) { return offscreen.PixelAt(x, y); };
+    EXPECT_LT(DifferingPixels(fromWindow, fromOffscreen, 8), 540 * 960 / 500);
 }
 
 TEST(HeadlessDisplayTest, ScreenshotIsAReadablePngOfTheFrame) {

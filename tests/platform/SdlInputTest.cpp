@@ -72,6 +72,35 @@ TEST_F(SdlInputTest, MouseIsPointerZeroInOutputPixels) {
     EXPECT_TRUE(Feed(Mouse(SDL_MOUSEMOTION, 1, 1, 0, SDL_TOUCH_MOUSEID)).empty());
 }
 
+TEST_F(SdlInputTest, WheelAndTrackpadScrollAtTheMouseInOutputPixels) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.mouseX = 100;
+    e.wheel.mouseY = 200;
+    e.wheel.y = 1;
+    e.wheel.preciseY = 1;
+    auto notch = Feed(e);
+    ASSERT_EQ(notch.size(), 1u);
+    EXPECT_EQ(notch[0].kind, InputEvent::Kind::Scroll);
+    EXPECT_EQ(notch[0].position, Vec2(200, 400));
+    EXPECT_EQ(notch[0].scroll, Vec2(0, 1));
+
+    // A trackpad reports fractions of a notch, which whole notches would round away.
+    e.wheel.y = 0;
+    e.wheel.preciseY = -0.25f;
+    e.wheel.preciseX = 0.5f;
+    e.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
+    auto glide = Feed(e);
+    ASSERT_EQ(glide.size(), 1u);
+    EXPECT_EQ(glide[0].scroll, Vec2(0.5f, -0.25f)) << "natural scrolling is the user's choice";
+
+    e.wheel.preciseX = e.wheel.preciseY = 0;
+    EXPECT_TRUE(Feed(e).empty());
+    e.wheel.preciseY = 1;
+    e.wheel.which = SDL_TOUCH_MOUSEID;
+    EXPECT_TRUE(Feed(e).empty());
+}
+
 TEST_F(SdlInputTest, FingersGetTheLowestFreePointerFromOne) {
     auto a = Feed(Finger(SDL_FINGERDOWN, 77, 0.5f, 0.25f));
     ASSERT_EQ(a.size(), 1u);

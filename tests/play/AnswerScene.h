@@ -98,9 +98,8 @@ class AnswerScene : public ::testing::Test {
         words.packs.push_back(pack);
         catalogue.sets.push_back(words);
 
-        SceneObject& levels = SceneObject::Create("Levels", *root);
         controller = &SceneObject::Create("gameController", *root).AddComponent<GameController>();
-        CatalogueBuilder::Build(catalogue, levels, controller->levelSets, controller->dailyLevels);
+        CatalogueBuilder::Build(catalogue, *controller);
         controller->inputPanel = panel;
         panel->gameController = controller;
         Frame();
@@ -110,7 +109,6 @@ class AnswerScene : public ::testing::Test {
     // Removes the controller and its levels, for a table that starts a new game per case.
     void EndGame() {
         if (SceneObject* o = root->Find("gameController")) o->Destroy();
-        if (SceneObject* o = root->Find("Levels")) o->Destroy();
         panel->gameController = nullptr;
         controller = nullptr;
         Frame();

@@ -53,7 +53,6 @@ class GameControllerTest : public ::testing::Test {
         Platform::Get().events = &events;
         root = SceneObject::CreateRoot("root");
         SceneRoot::Set(*root);
-        levels = &SceneObject::Create("Levels", *root);
         controllerObject = &SceneObject::Create("Managers", *root);
         tabBar = &SceneObject::Create("TabBar", *root);
         loop = std::make_unique<FrameLoop>(*root);
@@ -65,7 +64,7 @@ class GameControllerTest : public ::testing::Test {
     // Builds the controller and runs the first frame (its start-up).
     GameController& StartGame() {
         c = &controllerObject->AddComponent<GameController>();
-        CatalogueBuilder::Build(SmallCatalogue(), *levels, c->levelSets, c->dailyLevels);
+        CatalogueBuilder::Build(SmallCatalogue(), *c);
         levelSelect = &SceneObject::Create("LevelSelect", *root).AddComponent<FakeLevelSelect>();
         c->levelSelectPanel = levelSelect;
         c->navigator.Attach(ScreenId::LevelSelect, *levelSelect);
@@ -91,7 +90,6 @@ class GameControllerTest : public ::testing::Test {
     std::unique_ptr<FixedClock> clock;
     MemoryEventSink events;
     std::shared_ptr<SceneObject> root;
-    SceneObject* levels = nullptr;
     SceneObject* controllerObject = nullptr;
     SceneObject* tabBar = nullptr;
     std::unique_ptr<FrameLoop> loop;

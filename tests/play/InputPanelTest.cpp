@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/Constants.h"
 #include "core/LevelData.h"
+#include "platform/AudioDevice.h"
 #include "play/InputPanel.h"
+#include "presentation/AppHaptics.h"
+#include "presentation/SoundManager.h"
 #include "tests/play/AnswerScene.h"
+#include "tests/presentation/RecordingVibrator.h"
 
 namespace quorvel::answers {
 namespace {
@@ -307,6 +314,136 @@ TEST_F(InputPanelTest, CursorBlinksOnForSevenTenthsAndOffForHalfASecond) {
         EXPECT_TRUE(ColorsMatch(image.color, s.expected));
         EXPECT_NEAR(panel->blinkTimer, s.timerAfter, 1e-5);
     }
+}
+
+// The reaction to a full answer that is wrong, heard and felt through a recording sound card
+// and vibrator.
+class WrongAnswerTest : public AnswerScene {
+  protected:
+    void SetUp() override {
+        AnswerScene::SetUp();
+        Platform::Get().audio = &audio;
+        Platform::Get().vibrator = &vibrator;
+        savedHaptics = AppHaptics::hapticsEnabled;
+        AppHaptics::hapticsEnabled = true;
+        sounds = &SceneObject::Create("sounds", *root).AddComponent<SoundManager>();
+        sounds->Start();
+        panel->soundManager = sounds;
+    }
+    void TearDown() override {
+        AppHaptics::hapticsEnabled = savedHaptics;
+        AnswerScene::TearDown();
+    }
+    void PlayWithSound(const std::string& answer) {
+        Play(answer);
+        store->SetInt("sound", 1);
+    }
+    // Letters as typed; '<' is the delete key.
+    void Keys(const std::string& keys) {
+        for (char c : keys) {
+            if (c == '<')
+                panel->DeleteLastLetter();
+            else
+                panel->InputCharacter(std::string(1, c));
+        }
+    }
+    int Buzzes() const {
+        int n = 0;
+        for (const auto& call : vibrator.calls)
+            n += call.timingsMs == std::vector<int64_t>{0, 60, 45, 60, 45, 90};  // the failure
+        return n;
+    }
+    int Sounds() const {
+        return static_cast<int>(
+            std::count(audio.played.begin(), audio.played.end(), std::string("sounds/wrong.wav")));
+    }
+    std::vector<Color> Backgrounds() const {
+        std::vector<Color> colours;
+        for (InputSlot* slot : panel->GetInputTextList())
+            colours.push_back(slot->background->color);
+        return colours;
+    }
+
+    RecordingAudioDevice audio;
+    RecordingVibrator vibrator;
+    SoundManager* sounds = nullptr;
+    bool savedHaptics = true;
+};
+
+TEST_F(WrongAnswerTest, ReactsExactlyWhenAKeyLeavesAFullAnswerWrong) {
+    struct Case {
+        const char* answer;
+        const char* keys;
+        int reactions;
+        const char* why;
+    } cases[] = {
+        {"TO BE", "TOBX", 1, "the last slot filled wrongly"},
+        {"TO BE", "TOB", 0, "a slot still empty"},
+        {"TO BE", "TXB", 0, "a wrong word, but the answer is not full"},
+        {"TO BE", "TOBE", 0, "right"},
+        {"TO BE", "TOBXQ", 2, "each wrong letter over the last slot again"},
+        {"TO BE", "TOBXE", 1, "the right letter over it solves the level"},
+        {"TO BE", "TOBX<", 1, "deleting from a wrong answer"},
+        {"TO BE", "TOBX<<BY", 2, "filled wrongly a second time"},
+        {"IT'S", "ITX", 1, "fixed characters are not typed"},
+        {"HI|THERE", "HITHERX", 1, "two lines"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.answer) + " typed " + c.keys + ": " + c.why);
+        PlayWithSound(c.answer);
+        vibrator.calls.clear();
+        audio.played.clear();
+        Keys(c.keys);
+        EXPECT_EQ(Buzzes(), c.reactions) << "failure haptics";
+        EXPECT_EQ(Sounds(), c.reactions) << "soft sounds";
+        EndGame();
+    }
+}
+
+TEST_F(WrongAnswerTest, RowsShakeAndTheWrongWordsFlashWhileTheLettersStayAsTyped) {
+    PlayWithSound("TO BE");
+    const float restX = panel->transform().localPosition.x;
+    const std::vector<Color> rest = Backgrounds();
+    // The first word is wrong, so the second stays typed, not confirmed.
+    Keys("XOBE");
+    ASSERT_EQ(Buzzes(), 1);
+    bool shook = false;
+    for (int frame = 0; frame < 20; ++frame) {
+        Frame();
+        shook = shook || std::fabs(panel->transform().localPosition.x - restX) > 4;
+        if (frame == 0) {
+            const std::vector<Color> now = Backgrounds();
+            EXPECT_FALSE(ColorsMatch(now[0], rest[0])) << "X of the wrong word flashes";
+            EXPECT_FALSE(ColorsMatch(now[1], rest[1])) << "O of the wrong word flashes";
+            EXPECT_TRUE(ColorsMatch(now[2], rest[2])) << "B of the right word does not";
+            EXPECT_TRUE(ColorsMatch(now[3], rest[3]));
+        }
+        EXPECT_EQ(Shown(), "XOBE");
+        EXPECT_EQ(States(), "tttt") << "the reaction never touches the letters' state";
+    }
+    EXPECT_TRUE(shook);
+    Seconds(InputPanel::kWrongFlashTime);
+    EXPECT_EQ(panel->transform().localPosition.x, restX) << "the rows come back to rest";
+    for (size_t k = 0; k < rest.size(); ++k) EXPECT_EQ(Backgrounds()[k], rest[k]) << k;
+    EXPECT_EQ(controller->gameState, GameState::Game);
+
+    // As before: the next key takes the last slot, and the right one there still only types.
+    Keys("Q");
+    EXPECT_EQ(Shown(), "XOBQ");
+    EXPECT_EQ(Buzzes(), 2);
+}
+
+TEST_F(WrongAnswerTest, ALevelBuiltDuringTheShakeStartsWithTheRowsAtRest) {
+    PlayWithSound("TO BE");
+    const float restX = panel->transform().localPosition.x;
+    Keys("TOBX");
+    Seconds(0.05);
+    ASSERT_NE(panel->transform().localPosition.x, restX);
+    controller->RefreshLevel();
+    EXPECT_EQ(panel->transform().localPosition.x, restX);
+    Seconds(1);
+    EXPECT_EQ(panel->transform().localPosition.x, restX);
+    EXPECT_EQ(Shown(), "____");
 }
 
 }  // namespace

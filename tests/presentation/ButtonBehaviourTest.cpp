@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "platform/Button.h"
+#include "platform/EventSystem.h"
+#include "platform/Image.h"
 #include "platform/SceneObject.h"
 #include "presentation/ButtonBehaviour.h"
 #include "presentation/SceneRoot.h"
@@ -81,6 +83,44 @@ TEST_F(ButtonBehaviourTest, ContentDestroyedWhileHeldIsSkippedOnRelease) {
     icon->object().Destroy();
     pressLook->OnPressUp();
     EXPECT_EQ(label->localPosition.y, 0);
+}
+
+// Bound to the button's pointer events: a finger held on it keeps the content down, and it comes
+// back up when the finger lifts, even off the button (no click then).
+TEST(ButtonBehaviourBinding, PointerDownSinksTheContentAndAnyReleaseBringsItBack) {
+    auto root = SceneObject::CreateRoot("Root");
+    SceneObject& o = SceneObject::Create("Button", *root);
+    o.transform.localPosition = {540, 960, 0};
+    o.transform.size = {200, 100};
+    o.AddComponent<Image>();
+    Button& button = o.AddComponent<Button>();
+    Transform& text = SceneObject::Create("Text", o).transform;
+    ButtonBehaviour& look = ButtonBehaviour::AddTo(button);
+    EXPECT_EQ(look.downStateYOffest, ButtonBehaviour::kDefaultOffset);
+    int clicks = 0;
+    button.onClick.Add([&] { ++clicks; });
+
+    EventSystem events(*root);
+    auto send = [&](InputEvent::Kind kind, Vec2 at) {
+        InputEvent e;
+        e.kind = kind;
+        e.pointerId = 1;
+        e.position = at;
+        e.inCanvasUnits = true;
+        events.Dispatch(e, CanvasView{});
+    };
+    send(InputEvent::Kind::PointerDown, {540, 960});
+    EXPECT_EQ(text.localPosition.y, -ButtonBehaviour::kDefaultOffset);
+    send(InputEvent::Kind::PointerUp, {540, 960});
+    EXPECT_EQ(text.localPosition.y, 0);
+    EXPECT_EQ(clicks, 1);
+
+    send(InputEvent::Kind::PointerDown, {540, 960});
+    send(InputEvent::Kind::PointerMove, {100, 200});
+    EXPECT_EQ(text.localPosition.y, -ButtonBehaviour::kDefaultOffset) << "still held";
+    send(InputEvent::Kind::PointerUp, {100, 200});
+    EXPECT_EQ(text.localPosition.y, 0);
+    EXPECT_EQ(clicks, 1);
 }
 
 class Splash : public Component, public Singleton<Splash> {};

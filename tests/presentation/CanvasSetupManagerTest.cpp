@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "presentation/CanvasSetupManager.h"
 
 namespace quorvel {
@@ -44,7 +46,9 @@ TEST(CanvasSetupManager, FitsPhonesAndTabletsByTheUsableHeight) {
         {"tall phone", 2300, 132, 68, false, 68 + 100,
          -300 - 132 - 0.5f * (2100 - 800 - 300 - 100 - 800), 1},
         {"short phone", 1700, 132, 68, false, 68, -432, 0.5f},  // usable 1500: (1500-800-300)/800
-        {"tablet", 2000, 0, 0, true, 0, -300, 1},               // min((2000-560-300)/800, 1)
+        // a tablet fills its height with the puzzle panel down to just above its keys
+        {"tall tablet", 2000, 0, 0, true, 0, -300, 1},  // min((2000-396-300)/1090, 1)
+        {"3:4 tablet", 1440, 0, 0, true, 0, -300, (1440 - 396 - 300) / 1090.0f},
         {"no insets", 1920, 0, 0, false, 20, -300, 1},
     };
     for (const Case& c : cases) {
@@ -62,6 +66,74 @@ TEST(CanvasSetupManager, FitsPhonesAndTabletsByTheUsableHeight) {
         EXPECT_FLOAT_EQ(canvas.reported.y, canvas.footer.transform.anchoredPosition().y)
             << "the raised footer position is reported once placed";
     }
+}
+
+// Everything the fitting decides, to compare one layout with another.
+std::vector<float> Snapshot(const Canvas& c) {
+    std::vector<float> v;
+    for (const SceneObject* o : {&c.header, &c.puzzle, &c.footer, &c.tabBar, &c.menu, &c.hints}) {
+        const Transform& t = o->transform;
+        v.insert(v.end(), {t.localPosition.x, t.localPosition.y, t.localPosition.z,
+                           t.anchoredPosition().y, t.localScale.x});
+    }
+    return v;
+}
+
+TEST(CanvasSetupManager, FittingAgainStartsFromTheLayoutSoNothingPilesUp) {
+    struct Shape {
+        float H, T, B;
+        bool tablet;
+    };
+    const Shape shapes[] = {{1920, 0, 0, false}, {2340, 132, 68, false}, {1440, 0, 0, true}};
+    for (const Shape& first : shapes) {
+        for (const Shape& then : shapes) {
+            SCOPED_TRACE(::testing::Message() << first.H << " then " << then.H);
+            Canvas refitted;
+            refitted.fit.ResizeCanvas(first.H);
+            refitted.fit.ApplyLayout(first.H, first.T, first.B, first.tablet);
+            refitted.fit.ResizeCanvas(then.H);
+            refitted.fit.ApplyLayout(then.H, then.T, then.B, then.tablet);
+            Canvas fresh;
+            fresh.fit.ResizeCanvas(then.H);
+            fresh.fit.ApplyLayout(then.H, then.T, then.B, then.tablet);
+            EXPECT_EQ(Snapshot(refitted), Snapshot(fresh));
+        }
+    }
+}
+
+TEST(CanvasSetupManager, ResizingTheCanvasKeepsThePanelsOnTheirEdges) {
+    Canvas c;
+    c.fit.ApplyLayout(1920, 0, 0, false);
+    c.fit.ResizeCanvas(2340);
+    EXPECT_FLOAT_EQ(c.root->transform.size.y, 2340);
+    EXPECT_FLOAT_EQ(c.header.transform.localPosition.y, 1170) << "still at the top edge";
+    EXPECT_FLOAT_EQ(c.footer.transform.localPosition.y, -1170 + 20) << "still on the bottom edge";
+}
+
+TEST(CanvasSetupManager, EveryFittingIsAnnouncedButTheSetupOnlyOnce) {
+    Canvas c;
+    int setups = 0, changes = 0;
+    c.fit.onSetupComplete = [&](Vec3) { ++setups; };
+    c.fit.onCanvasChanged.Add([&] { ++changes; });
+    c.fit.ApplyLayout(1920, 0, 0, false);
+    c.fit.ApplyLayout(1440, 0, 0, true);
+    EXPECT_EQ(setups, 1) << "the puzzle's entry starts once";
+    EXPECT_EQ(changes, 2);
+}
+
+TEST(CanvasSetupManager, AFooterDroppedForAMenuStaysDownWhenTheCanvasChanges) {
+    Canvas c;
+    c.fit.ApplyLayout(2340, 0, 0, false);  // a tall phone raises it by the capped 100
+    const float raised = c.footer.transform.anchoredPosition().y;
+    ASSERT_FLOAT_EQ(raised, 100);
+    c.footer.transform.SetAnchoredPosition({0, -1000});  // dropped, as on the main menu
+    c.fit.ApplyLayout(1920, 0, 0, false);
+    EXPECT_FLOAT_EQ(c.footer.transform.anchoredPosition().y, -1000);
+    EXPECT_FLOAT_EQ(c.fit.footerPanelUpPosition().y, 20) << "where it rises to next";
+
+    c.footer.transform.SetAnchoredPosition(c.fit.footerPanelUpPosition());  // raised again
+    c.fit.ApplyLayout(2340, 0, 0, false);
+    EXPECT_FLOAT_EQ(c.footer.transform.anchoredPosition().y, raised) << "a raised footer follows";
 }
 
 }  // namespace

@@ -34,10 +34,7 @@ class HelpersTest : public ::testing::Test {
         Platform::Get().display = &display;
     }
     void TearDown() override { Platform::Get().display = saved; }
-    void Screen(int width, int height) {
-        display.canvasView.pixelWidth = width;
-        display.canvasView.pixelHeight = height;
-    }
+    void Screen(int width, int height) { display.canvasView = CanvasView::Fit(width, height); }
 
     FakeDisplay display;
     Display* saved = nullptr;
@@ -56,14 +53,16 @@ TEST_F(HelpersTest, ATabletHasItsShorterSideAtLeast062OfTheLonger) {
         bool tablet;
     };
     const Case cases[] = {
-        {1200, 1920, true},                       // 0.625
-        {1080, 1920, false},                      // 0.5625
-        {1920, 1200, true},                       // landscape: height over width
-        {1920, 1080, false}, {1536, 2048, true},  // 0.75
-        {1000, 1000, true},                       // square
-        {1190, 1920, false},                      // 0.6198, just under
-        {1240, 2000, true},                       // exactly 0.62
-        {0, 0, false},                            // a window not yet sized
+        {1200, 1920, true},   // 0.625
+        {1080, 1920, false},  // 0.5625
+        {1920, 1200, true},   // landscape: height over width
+        {1536, 2048, true},   // 0.75
+        {1000, 1000, true},   // square
+        {1920, 1080, true},   // a landscape window shows the canvas at a tablet's 3:4
+        {1080, 2340, false},  // a tall phone
+        {1190, 1920, false},  // 0.6198, just under
+        {1240, 2000, true},   // exactly 0.62
+        {0, 0, false},        // a window not yet sized
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height);
@@ -72,11 +71,23 @@ TEST_F(HelpersTest, ATabletHasItsShorterSideAtLeast062OfTheLonger) {
     }
 }
 
+TEST_F(HelpersTest, TheCanvasIsAsTallAsTheWindowsPortraitShapeGives) {
+    const struct {
+        int width, height;
+        float canvasHeight;
+    } cases[] = {{1080, 1920, 1920}, {1080, 2340, 2340}, {1536, 2048, 1440}, {1920, 1080, 1440}};
+    for (const auto& c : cases) {
+        Screen(c.width, c.height);
+        EXPECT_FLOAT_EQ(Helpers::CanvasHeight(), c.canvasHeight) << c.width << "x" << c.height;
+    }
+}
+
 TEST_F(HelpersTest, WithoutADisplayThereAreNoInsetsOnAPhoneShapedCanvas) {
     Platform::Get().display = nullptr;
     EXPECT_EQ(Helpers::GetTopSafeArea(), 0);
     EXPECT_EQ(Helpers::GetBottomSafeArea(), 0);
     EXPECT_FALSE(Helpers::IsTablet());
+    EXPECT_EQ(Helpers::CanvasHeight(), 1920);
 }
 
 TEST(UpdateExtensionTest, WritesOnlyWhatChanged) {

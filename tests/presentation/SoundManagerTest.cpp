@@ -79,6 +79,7 @@ struct SoundCase {
 const SoundCase kSounds[] = {
     {"success", [](SoundManager& s) { s.PlaySuccessSound(); }, "sounds/success.wav"},
     {"failure", [](SoundManager& s) { s.PlayFailureSound(); }, "sounds/failure.wav"},
+    {"wrong answer", [](SoundManager& s) { s.PlayWrongAnswerSound(); }, "sounds/wrong.wav"},
     {"button", [](SoundManager& s) { s.PlayButtonPressSound(); }, "sounds/button.wav"},
     {"key", [](SoundManager& s) { s.PlayKeyPressSound(); }, "sounds/key.wav"},
     {"coins", [](SoundManager& s) { s.PlayCollectCoinsSound(); }, "sounds/coins.wav"},
@@ -89,9 +90,10 @@ TEST_F(SoundManagerTest, StartGivesEachClipItsOwnPlayerOnTheManagersObject) {
     for (const auto& c : sounds->object().components())
         if (auto* player = dynamic_cast<AudioPlayer*>(c.get())) clips.push_back(player->clip);
     EXPECT_EQ(clips, (std::vector<std::string>{"sounds/success.wav", "sounds/failure.wav",
-                                               "sounds/button.wav", "sounds/key.wav",
-                                               "sounds/coins.wav"}));
+                                               "sounds/wrong.wav", "sounds/button.wav",
+                                               "sounds/key.wav", "sounds/coins.wav"}));
     EXPECT_EQ(sounds->keyPressAudioSource->clip, "sounds/key.wav");
+    EXPECT_EQ(clips, sounds->clips()) << "what the content check looks for";
 }
 
 TEST_F(SoundManagerTest, EachSoundPlaysItsClipOnlyWhileSoundIsOn) {

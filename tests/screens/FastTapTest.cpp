@@ -3,6 +3,7 @@
 #include "core/StoreKeys.h"
 #include "platform/Label.h"
 #include "play/PuzzlePanel.h"
+#include "presentation/SceneRoot.h"
 #include "screens/MainMenuPanel.h"
 #include "tests/screens/HudGame.h"
 
@@ -94,6 +95,29 @@ TEST_F(FastTapTest, AKillAnywhereAfterTheSolvePaysTheLevelOnce) {
         EXPECT_EQ(c().numCoins, 110);
         EXPECT_EQ(header().coinText->text, "110");
     }
+}
+
+}  // namespace
+}  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+TEST_F(FastTapTest, AScreenNotBuiltYetShowsItsStandInAndClosesBackToPlay) {
+    Start({{"level", 12}});
+    Tap(*menu().playButton);
+    Seconds(1);
+    SceneObject* standIn = SceneRoot::Get()->Find("Canvas/StandInPanel");
+    Tap(*header().settingsButton);
+    const auto& asked = c().navigator.standInRequests();
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back(), ScreenId::Settings);
+    ASSERT_NE(standIn, nullptr);
+    EXPECT_TRUE(standIn->activeSelf());
+    EXPECT_EQ(standIn->Find("Card/Title")->GetComponent<Label>()->text, "Settings");
+    Tap(*standIn->Find("Card/closeButton"));
+    EXPECT_FALSE(standIn->activeSelf());
+    EXPECT_EQ(c().gameState, GameState::Game);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "core/RewardRules.h"
 #include "core/StoreKeys.h"
 #include "platform/Button.h"
+#include "platform/EventSystem.h"
 #include "platform/Label.h"
 #include "play/InputPanel.h"
 #include "play/PuzzlePanel.h"
@@ -27,15 +28,12 @@ class HammerTest : public HudGame, public testing::WithParamInterface<unsigned> 
   protected:
     std::vector<Button*> VisibleButtons() {
         std::vector<Button*> out;
+        // A button parked beside the canvas (a slid-off screen) is out of a finger's reach.
         for (Button* b : SceneRoot::Get()->GetComponentsInChildren<Button>(false))
-            if (b->object().activeInHierarchy()) out.push_back(b);
+            if (b->object().activeInHierarchy() &&
+                CanvasView{}.Contains(EventSystem::TapPoint(b->transform())))
+                out.push_back(b);
         return out;
-    }
-    void Key(const std::string& key) {
-        InputEvent e;
-        e.kind = InputEvent::Kind::Key;
-        e.key = key;
-        Frame({e});
     }
     void TypeAnswer() {
         InputPanel* input = app->scene().inputPanel;
@@ -85,6 +83,10 @@ TEST_P(HammerTest, NoTapSequenceSticksTheGameOrPaysTwice) {
     auto observe = [&] {
         if (c().gameState != state) {
             if (c().gameState == GameState::LevelComplete) solves.push_back({c().levelCoinAmount});
+            if (getenv("HAMMER_TRACE"))
+                std::cout << "state " << static_cast<int>(state) << " -> "
+                          << static_cast<int>(c().gameState) << " panel "
+                          << panel().object().activeSelf() << "\n";
             state = c().gameState;
             stuckFrames = 0;
         }
@@ -138,7 +140,14 @@ TEST_P(HammerTest, NoTapSequenceSticksTheGameOrPaysTwice) {
     // Leave the game alone, then walk out of wherever it is: it must lead back into play.
     for (int round = 0; round < 4 && !Playing(); ++round) {
         step(60 * 6);
-        for (Button* b : {panel().giftCollectButton, panel().noThanksButton})
+        // A dialog left open (the store over the menu) covers the way back: close it first.
+        for (Button* b : VisibleButtons())
+            if (b->object().name == "closeButton" || b->object().name == "okayButton") {
+                Tap(*b);
+                observe();
+            }
+        for (Button* b :
+             {panel().giftEarnedGiftButton, panel().giftCollectButton, panel().noThanksButton})
             if (Shown(b)) {
                 Tap(*b);
                 observe();
@@ -151,8 +160,15 @@ TEST_P(HammerTest, NoTapSequenceSticksTheGameOrPaysTwice) {
         step(60 * 2);
     }
     step(60 * 6);
+    if (getenv("HAMMER_TRACE"))
+        for (Button* b : VisibleButtons())
+            std::cout << "visible " << b->object().name << " " << b->interactable << " scale "
+                      << b->transform().localScale.x << "\n";
     EXPECT_TRUE(Playing() || c().gameState == GameState::LevelSelect)
-        << "stuck in state " << static_cast<int>(c().gameState);
+        << "stuck in state " << static_cast<int>(c().gameState) << " type "
+        << static_cast<int>(c().curLevelType) << " set "
+        << static_cast<int>(c().curLevelSet->levelSetName) << " panel "
+        << panel().object().activeSelf() << " sequences " << c().runningCoroutines();
     EXPECT_FALSE(store().HasKey(StoreKeys::kPendingCoins) && Playing())
         << "a solved level was never paid";
     if (!solves.empty() && Playing()) {

@@ -11,6 +11,7 @@
 
 #include "app/GameApp.h"
 #include "platform/Button.h"
+#include "platform/EventSystem.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
@@ -83,6 +84,8 @@ class HudGame : public ::testing::Test {
         o.now = kNow;
         o.seed = 1;
         o.seedGiven = true;
+        o.windowWidth = windowWidth;
+        o.windowHeight = windowHeight;
         app = std::make_unique<GameApp>();
         std::string error;
         ASSERT_TRUE(app->Setup(o, error)) << error;
@@ -104,14 +107,20 @@ class HudGame : public ::testing::Test {
         down.kind = InputEvent::Kind::PointerDown;
         down.pointerId = 1;
         down.inCanvasUnits = true;
-        down.position =
-            t.LocalToWorld({(0.5f - t.pivot.x) * t.size.x, (0.5f - t.pivot.y) * t.size.y});
+        down.position = EventSystem::TapPoint(t);
         InputEvent up = down;
         up.kind = InputEvent::Kind::PointerUp;
         Frame({down});
         Frame({up});
     }
     void Tap(const Component& c) { Tap(c.object()); }
+    // A key of the physical keyboard, as the window delivers it.
+    void Key(const std::string& key) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::Key;
+        e.key = key;
+        Frame({e});
+    }
     // Solves the level being played and waits until the level complete screen is up.
     void SolveAndShowPanel(float secondsOnTheClock = 5) {
         c().levelTimeElapsed = secondsOnTheClock;
@@ -129,6 +138,7 @@ class HudGame : public ::testing::Test {
     LevelCompletePanel& panel() { return *app->scene().levelComplete; }
 
     std::filesystem::path dir;
+    int windowWidth = 0, windowHeight = 0;  // the offscreen window; 0: a 1080 x 1920 phone
     std::unique_ptr<GameApp> app;
     FakeRewardedAdverts ads;
     FakeBanner banner;

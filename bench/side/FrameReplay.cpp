@@ -1,0 +1,247 @@
+// The game's frame against a bare SDL program doing the same pixel work: every SDL call of a
+// frame is recorded, checked to reproduce the frame pixel for pixel, then the game's frame and
+// the bare replay of its calls run alternately in this one process, and the ratio is printed.
+//
+//   quorvel_frame_replay [pairs-per-round] [rounds] [DATA_ROOT...]
+//
+// Each DATA_ROOT (a generated catalogue, see quorvel_make_catalogue) adds a run of the level
+// screen with that root's catalogue, to set beside the shipped one.
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/GameApp.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Log.h"
+#include "platform/headless/HeadlessDisplay.h"
+#include "platform/sdl/DrawOp.h"
+#include "platform/sdl/SceneRenderer.h"
+#include "play/GameController.h"
+#include "play/HeaderPanel.h"
+#include "presentation/Effects.h"
+#include "screens/LevelCompletePanel.h"
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// The bare side: nothing but the recorded SDL calls.
+void Replay(SDL_Renderer* r, const DrawRecording& ops) {
+    for (const DrawOp& op : ops) {
+        switch (op.kind) {
+            case DrawOp::Kind::Clip:
+                SDL_RenderSetClipRect(r, op.hasClip ? &op.rect : nullptr);
+                break;
+            case DrawOp::Kind::Clear:
+                SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+                SDL_SetRenderDrawColor(r, op.color.r, op.color.g, op.color.b, op.color.a);
+                SDL_RenderClear(r);
+                break;
+            case DrawOp::Kind::Fill:
+                SDL_SetRenderDrawBlendMode(r, op.blend);
+                SDL_SetRenderDrawColor(r, op.color.r, op.color.g, op.color.b, op.color.a);
+                SDL_RenderFillRect(r, &op.rect);
+                break;
+            case DrawOp::Kind::Copy:
+                if (op.setMods) {
+                    SDL_SetTextureColorMod(op.texture, op.color.r, op.color.g, op.color.b);
+                    SDL_SetTextureAlphaMod(op.texture, op.color.a);
+                }
+                SDL_RenderCopy(r, op.texture, op.hasSource ? &op.source : nullptr, &op.rect);
+                break;
+            case DrawOp::Kind::CopyEx:
+                SDL_SetTextureColorMod(op.texture, op.color.r, op.color.g, op.color.b);
+                SDL_SetTextureAlphaMod(op.texture, op.color.a);
+                SDL_RenderCopyExF(r, op.texture, nullptr, &op.frect, op.angle, nullptr, op.flip);
+                break;
+            case DrawOp::Kind::Geometry:
+                SDL_SetTextureColorMod(op.texture, 255, 255, 255);
+                SDL_SetTextureAlphaMod(op.texture, 255);
+                SDL_RenderGeometry(r, op.texture, op.vertices.data(),
+                                   static_cast<int>(op.vertices.size()), op.indices.data(),
+                                   static_cast<int>(op.indices.size()));
+                break;
+        }
+    }
+    SDL_RenderFlush(r);
+}
+
+std::vector<uint32_t> Pixels(SDL_Surface* s) {
+    std::vector<uint32_t> out(static_cast<size_t>(s->w) * s->h);
+    for (int y = 0; y < s->h; ++y)
+        std::memcpy(&out[static_cast<size_t>(y) * s->w],
+                    static_cast<const uint8_t*>(s->pixels) + y * s->pitch, s->w * 4u);
+    return out;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+struct Scenario {
+    GameApp app;
+    HeadlessDisplay* display = nullptr;
+    DrawRecording ops;
+    std::vector<uint32_t> reference;
+};
+
+bool Open(Scenario& s, const fs::path& dir, std::string& error) {
+    Log::SetQuiet(true);
+    fs::remove_all(dir);
+    Options o;
+    o.headless = true;
+    o.dataDir = dir.string();
+    o.now = 1709632800.0;  // 2024-03-05T10:00:00Z
+    o.seed = 1;
+    o.seedGiven = true;
+    if (!s.app.Setup(o, error)) return false;
+    s.display = dynamic_cast<HeadlessDisplay*>(s.app.display());
+    if (!s.display) error = "no offscreen display";
+    return s.display != nullptr;
+}
+
+// Records the frame as it stands and checks that replaying the record alone redraws it.
+bool RecordAndCheck(Scenario& s, std::string& error) {
+    SceneRenderer& renderer = s.display->renderer();
+    s.ops.clear();
+    renderer.Record(&s.ops);
+    s.display->Draw(*s.app.scene().root);
+    renderer.Record(nullptr);
+    s.reference = Pixels(s.display->surface());
+    SDL_FillRect(s.display->surface(), nullptr, 0xFFFF00FFu);  // whatever the replay misses shows
+    Replay(renderer.sdlRenderer(), s.ops);
+    std::vector<uint32_t> replayed = Pixels(s.display->surface());
+    size_t differ = 0;
+    for (size_t i = 0; i < replayed.size(); ++i) differ += replayed[i] != s.reference[i];
+    if (differ) {
+        error = "the replay differs from the game's frame in " + std::to_string(differ) + " pixels";
+        return false;
+    }
+    return true;
+}
+
+// The same frame, game and bare in turn: `pairs` pairs a round, the median of each round.
+void Compare(const char* what, Scenario& s, const std::function<void()>& gameFrame, int pairs,
+             int rounds) {
+    SDL_Renderer* r = s.display->renderer().sdlRenderer();
+    std::vector<double> games, bares, ratios;
+    for (int round = 0; round < rounds; ++round) {
+        std::vector<double> g, b;
+        for (int i = 0; i < pairs; ++i) {
+            auto t0 = Clock::now();
+            gameFrame();
+            auto t1 = Clock::now();
+            Replay(r, s.ops);
+            auto t2 = Clock::now();
+            g.push_back(Ms(t1 - t0));
+            b.push_back(Ms(t2 - t1));
+        }
+        games.push_back(Median(g));
+        bares.push_back(Median(b));
+        ratios.push_back(games.back() / bares.back());
+    }
+    // The frozen frame must still be the recorded one, or the comparison was of different work.
+    s.display->Draw(*s.app.scene().root);
+    bool same = Pixels(s.display->surface()) == s.reference;
+    std::printf("%-34s game %6.3f ms  bare %6.3f ms  ratio %.2fx  (%zu SDL calls%s)\n", what,
+                Median(games), Median(bares), Median(ratios), s.ops.size(),
+                same ? "" : ", FRAME CHANGED DURING THE RUN");
+}
+
+// With no time passing, a whole frame runs every walk and behaviour but moves nothing.
+void WholeFrame(Scenario& s) {
+    s.app.loop().Tick(0.0f, {}, s.display);
+}
+
+int LevelScreen(int pairs, int rounds, const char* root) {
+    if (root)
+        setenv("QUORVEL_DATA_ROOT", root, 1);
+    else
+        unsetenv("QUORVEL_DATA_ROOT");
+    Scenario s;
+    std::string error;
+    fs::path dir = fs::temp_directory_path() / "quorvel-replay-level";
+    if (!Open(s, dir, error)) {
+        std::fprintf(stderr, "level screen: %s\n", error.c_str());
+        return 1;
+    }
+    size_t levels = 0;
+    for (const auto& set : s.app.catalogue().sets) {
+        for (const auto& pack : set.packs) levels += pack.levels.size();
+        levels += set.bonusLevels.size();
+    }
+    std::printf("level screen with a catalogue of %zu levels%s%s\n", levels, root ? " from " : "",
+                root ? root : "");
+    for (int i = 0; i < 120; ++i) s.app.Frame();  // slides and pops settle
+    if (!RecordAndCheck(s, error)) {
+        std::fprintf(stderr, "level screen: %s\n", error.c_str());
+        return 1;
+    }
+    Compare(
+        "level screen, drawing only", s, [&] { s.display->Draw(*s.app.scene().root); }, pairs,
+        rounds);
+    Compare(
+        "level screen, whole frame", s, [&] { WholeFrame(s); }, pairs, rounds);
+    fs::remove_all(dir);
+    return 0;
+}
+
+int CoinFlight(int pairs, int rounds) {
+    Scenario s;
+    std::string error;
+    fs::path dir = fs::temp_directory_path() / "quorvel-replay-coins";
+    if (!Open(s, dir, error)) {
+        std::fprintf(stderr, "coin flight: %s\n", error.c_str());
+        return 1;
+    }
+    s.app.store().SetInt("level", 4);  // no gift due after level 4: the plain screen
+    for (int i = 0; i < 60; ++i) s.app.Frame();
+    s.app.scene().controller->ChangeGameState(GameState::LevelComplete);
+    for (int i = 0; i < 6 * 60; ++i) s.app.Frame();
+    LevelCompletePanel& panel = *s.app.scene().levelComplete;
+    if (!panel.levelCompleteCoinImage || !s.app.scene().header->coinIconImage) {
+        std::fprintf(stderr, "coin flight: the level complete screen did not open\n");
+        return 1;
+    }
+    Effects::DoCoinEffect(*panel.levelCompleteCoinImage, *s.app.scene().header->coinIconImage, 120,
+                          {}, {});
+    s.app.Frame();  // the flight's first frame
+    if (!RecordAndCheck(s, error)) {
+        std::fprintf(stderr, "coin flight: %s\n", error.c_str());
+        return 1;
+    }
+    Compare(
+        "coin flight first frame, drawing", s, [&] { s.display->Draw(*s.app.scene().root); }, pairs,
+        rounds);
+    Compare(
+        "coin flight first frame, whole", s, [&] { WholeFrame(s); }, pairs, rounds);
+    fs::remove_all(dir);
+    return 0;
+}
+
+}  // namespace
+}  // namespace quorvel
+
+int main(int argc, char** argv) {
+    int pairs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
+    int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    int failed = quorvel::CoinFlight(pairs, rounds);
+    failed |= quorvel::LevelScreen(pairs, rounds, nullptr);
+    for (int i = 3; i < argc; ++i) failed |= quorvel::LevelScreen(pairs, rounds, argv[i]);
+    return failed;
+}

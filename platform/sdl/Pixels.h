@@ -1,0 +1,21 @@
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+
+namespace quorvel {
+
+// Rows of 32-bit 0xAARRGGBB surfaces, and the conversion out of premultiplied alpha.
+inline uint32_t* Row(SDL_Surface* s, int y) {
+    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+}
+inline const uint32_t* Row(const SDL_Surface* s, int y) {
+    return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+}
+
+// Premultiplied pixels (what cairo paints, what baking composes in) to the straight alpha SDL
+// blends, rounded to nearest.
+void Unpremultiply(SDL_Surface* surface);
+
+}  // namespace quorvel

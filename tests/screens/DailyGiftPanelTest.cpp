@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "core/DailyGiftType.h"
+#include "screens/DailyGiftPanel.h"
+#include "screens/MainMenuPanel.h"
+#include "tests/screens/HudGame.h"
+
+namespace quorvel {
+namespace {
+
+class DailyGiftPanelTest : public HudGame {
+  protected:
+    DailyGiftPanel& gift() { return *app->scene().dailyGift; }
+    void Open() {
+        Start({{"level", 12}});
+        gift().adManager = &ads;
+        Tap(*app->scene().mainMenu->playButton);
+        Seconds(1.5);
+        ASSERT_TRUE(Shown(header().dailyGiftButton));
+        Tap(*header().dailyGiftButton);  // shown and pulsing from level 3 on an untaken day
+        Frame();
+        ASSERT_TRUE(gift().object().activeSelf());
+    }
+    // Hints of every kind held, in the order of the gift kinds.
+    std::array<int, 3> Held() { return {c().numHints, c().numArrowsHints, c().numRocketHints}; }
+    static void Count(std::array<int, 3>& held, DailyGiftType t) {
+        if (t == DailyGiftType::NormalHint) ++held[0];
+        if (t == DailyGiftType::ArrowsHint) ++held[1];
+        if (t == DailyGiftType::RocketHint) ++held[2];
+    }
+};
+
+TEST_F(DailyGiftPanelTest, AnyBoxOnTheFreePathHoldsTheDaysFirstGiftAndOneTapCloses) {
+    Open();
+    std::array<int, 3> expected = Held();
+    Count(expected, c().GetDailyGiftType(0));
+    Tap(*gift().panelButton);  // the empty panel: nothing yet
+    Tap(*gift().choiceOrangeButton);
+    Tap(*gift().choiceGreenButton);  // a second box while they shrink: still the orange one
+    EXPECT_EQ(gift().chosenButton, gift().choiceOrangeButton);
+    EXPECT_FALSE(Shown(gift().claimAdRewardButton));
+    Tap(*gift().giftLargeButton);  // still travelling: ignored
+    EXPECT_FALSE(gift().rewardReceived);
+    Seconds(0.6);
+    Tap(*gift().giftLargeButton);
+    EXPECT_TRUE(gift().rewardReceived);
+    EXPECT_EQ(Held(), expected);
+    EXPECT_EQ(store().GetInt(c().GetDailyGiftKey()), 1);
+    EXPECT_FALSE(Shown(header().dailyGiftButton));
+    EXPECT_EQ(gift().rewardTotalText->text, "x 1");
+    gift().DailyGiftRewardReceived();  // an advert paying late opens nothing more
+    Tap(*gift().panelButton);
+    EXPECT_FALSE(gift().object().activeSelf());
+    EXPECT_EQ(Held(), expected);
+}
+
+TEST_F(DailyGiftPanelTest, TheAdvertOpensAllThreeBoxesInTurn) {
+    Open();
+    std::array<int, 3> expected = Held();
+    for (int offset = 0; offset < 3; ++offset) Count(expected, c().GetDailyGiftType(offset));
+    Tap(*gift().claimAdRewardButton);
+    ASSERT_EQ(ads.requests.size(), 1u);
+    EXPECT_EQ(ads.requests[0].first, "daily_gift_button");
+    for (Button* box :
+         {gift().choiceGreenButton, gift().choicePurpleButton, gift().choiceOrangeButton}) {
+        EXPECT_EQ(gift().chosenButton, box);
+        Seconds(0.6);
+        Tap(*gift().giftLargeButton);
+        EXPECT_TRUE(gift().rewardReceived);
+        Tap(*gift().panelButton);  // on to the next box, or closed after the orange one
+    }
+    EXPECT_FALSE(gift().object().activeSelf());
+    EXPECT_EQ(Held(), expected);
+}
+
+}  // namespace
+}  // namespace quorvel
