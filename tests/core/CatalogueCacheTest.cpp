@@ -20,7 +20,9 @@ std::string Describe(const Catalogue& c) {
     std::ostringstream out;
     auto level = [&](const LevelContent& l) {
         for (const auto& line : l.puzzleLines) out << line << '|';
-        out << l.difficulty << l.category << '{';
+        out << l.difficulty << l.category << l.grade << '[';
+        for (const auto& trick : l.tricks) out << trick << ',';
+        out << "]{";
         for (const PicturePart& p : l.picture)
             out << static_cast<int>(p.kind) << p.value << p.face << p.fontSize << p.color.r
                 << p.color.g << p.color.b << p.color.a << p.position.x << p.position.y << p.rotation

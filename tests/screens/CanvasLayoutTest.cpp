@@ -130,7 +130,7 @@ TEST_P(CanvasLayoutTest, TheLevelCompleteScreenFitsBetweenTheHeaderAndTheBottomE
 TEST_P(CanvasLayoutTest, TheLevelScreenKeepsThePuzzleTheAnswerAndTheKeysApart) {
     const Shape& s = GetParam();
     // A one-line answer, then the tallest kind: three lines.
-    StartAt(s.width, s.height, s.insets, {{"level", 2}, {"christmas_level", 10}});
+    StartAt(s.width, s.height, s.insets, {{"level", 2}, {"christmas_level", 6}});
     for (bool threeLines : {false, true}) {
         SCOPED_TRACE(threeLines ? "three lines" : "one line");
         if (threeLines) {
