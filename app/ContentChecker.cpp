@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "app/LayoutLoader.h"
+#include "app/PuzzleCurve.h"
 #include "core/ContentLoader.h"
 #include "core/LevelSet.h"
 #include "core/RewardRules.h"
@@ -78,6 +79,7 @@ class Check {
         std::map<LevelSetName, SetContent> sets = LevelFiles();
         for (const auto& [name, set] : sets) {
             SetRules(set);
+            for (std::string& fault : PuzzleCurve::Check(set)) Fault(std::move(fault));
             for (size_t p = 0; p < set.packs.size(); ++p)
                 for (size_t l = 0; l < set.packs[p].levels.size(); ++l)
                     Level(set, set.packs[p].levels[l], LevelEntry(p, l));

@@ -11,8 +11,10 @@
 #include "platform/Label.h"
 #include "platform/Platform.h"
 #include "platform/SceneObject.h"
+#include "platform/Utf8.h"
 #include "platform/headless/HeadlessDisplay.h"
 #include "platform/sdl/VectorRasterizer.h"
+#include "play/InputPanel.h"
 #include "play/PuzzlePanel.h"
 
 namespace quorvel {
@@ -27,7 +29,8 @@ constexpr Color kSheetBackground = Color::Rgb255(222, 229, 234);
 constexpr float kCellSide = 40, kCellTop = 100, kCellBottom = 130;
 // Sprite cells: two tiles side by side, the name underneath.
 constexpr float kSpriteCellMinWidth = 420, kSpriteLabels = 100;
-constexpr int kGap = 12;  // pixels between sheet cells
+constexpr int kGap = 12;           // pixels between sheet cells
+constexpr Vec2 kSlotSize{62, 82};  // an answer slot, as the layout's template draws it
 
 Label& AddLabel(SceneObject& parent, const std::string& name, Vec2 position, Vec2 size,
                 float fontSize, Color color, const std::string& face = "bold") {
@@ -132,8 +135,7 @@ bool LevelSheetRenderer::LoadScene() {
     return true;
 }
 
-SurfacePtr LevelSheetRenderer::RenderLevel(const LevelContent& level, const std::string& caption) {
-    if (!error_.empty() || !LoadScene()) return nullptr;
+void LevelSheetRenderer::ShowLevel(const LevelContent& level) {
     Scene& s = *scene_;
     if (s.level) {
         s.level->Destroy();
@@ -150,12 +152,69 @@ SurfacePtr LevelSheetRenderer::RenderLevel(const LevelContent& level, const std:
         }
     }
     s.puzzle->SetLevelCategoryName(level.category);
+}
+
+SurfacePtr LevelSheetRenderer::RenderLevel(const LevelContent& level, const std::string& caption) {
+    if (!error_.empty() || !LoadScene()) return nullptr;
+    Scene& s = *scene_;
+    ShowLevel(level);
     s.caption->text = caption;
 
     const Transform& t = s.panel->transform;
     Vec2 bottomLeft = t.LocalToWorld({-t.pivot.x * t.size.x, -t.pivot.y * t.size.y});
     return Capture(*s.root, bottomLeft.x - kCellSide, bottomLeft.y - kCellBottom,
                    t.size.x + 2 * kCellSide, t.size.y + kCellTop + kCellBottom);
+}
+
+SurfacePtr LevelSheetRenderer::RenderBlindLevel(const LevelContent& level,
+                                                const std::string& label) {
+    if (!error_.empty() || !LoadScene()) return nullptr;
+    Scene& s = *scene_;
+    ShowLevel(level);
+    s.caption->text = "";
+
+    // The slot rows as the input panel lays them out, below the card.
+    const Transform& t = s.panel->transform;
+    const float rows = static_cast<float>(level.puzzleLines.size());
+    const float slotsHeight = rows * InputPanel::kLineSpacing + 20;
+    SceneObject& slots = SceneObject::Create("BlindSlots", *s.panel);
+    slots.transform.anchor = {0.5f, 0};
+    slots.transform.SetAnchoredPosition({0, -30});
+    for (size_t i = 0; i < level.puzzleLines.size(); ++i) {
+        const std::vector<std::string> chars = Utf8::Characters(level.puzzleLines[i]);
+        float x = -35 * static_cast<float>(chars.size()) - 35;
+        const float y = -kSlotSize.y / 2 - InputPanel::kLineSpacing * static_cast<float>(i);
+        for (const std::string& ch : chars) {
+            if (ch == " ") {
+                x += InputPanel::kLetterPitch;
+            } else if (Utf8::IsLetter(ch)) {
+                Image& slot = AddImage(slots, "Slot", {x + InputPanel::kLetterPitch, y}, kSlotSize,
+                                       Color::White(), 12);
+                slot.shadowEnabled = true;
+                slot.shadowOffset = {0, -4};
+                slot.shadowColor = Color::Rgb255(0, 0, 0, 0.18f);
+                x += InputPanel::kLetterPitch;
+            } else {
+                AddLabel(slots, "Fixed",
+                         {x + InputPanel::kFixedPitch + InputPanel::OffsetForSpecialChar(ch), y},
+                         {40, kSlotSize.y}, 56, kNavy)
+                    .text = ch;
+                x += InputPanel::kFixedPitch;
+            }
+        }
+    }
+    const float labelHeight = 70;
+    Label& name = AddLabel(slots, "Label", {0, -slotsHeight - labelHeight / 2},
+                           {t.size.x, labelHeight}, 40, kNavy);
+    name.text = label + "  \xC2\xB7  " + WordLengths(level);
+
+    Vec2 bottomLeft = t.LocalToWorld({-t.pivot.x * t.size.x, -t.pivot.y * t.size.y});
+    const float below = 30 + slotsHeight + labelHeight + 20;
+    SurfacePtr cell = Capture(*s.root, bottomLeft.x - kCellSide, bottomLeft.y - below,
+                              t.size.x + 2 * kCellSide, t.size.y + kCellTop + below);
+    slots.Destroy();
+    s.panel->PurgeDestroyed();
+    return cell;
 }
 
 std::shared_ptr<SceneObject> LevelSheetRenderer::PlainCanvas(SceneObject*& canvas) {
@@ -298,6 +357,32 @@ std::string LevelSheetRenderer::Caption(const std::string& number, const LevelCo
     std::string caption = number + "  \xC2\xB7  " + answer;
     if (level.difficulty == 1 || level.difficulty == 2) caption += "  (HARD)";
     return caption;
+}
+
+std::string LevelSheetRenderer::WordLengths(const LevelContent& level) {
+    std::string out;
+    for (const std::string& line : level.puzzleLines) {
+        if (!out.empty()) out += " / ";
+        // A hyphen joins the lengths as it joins the words (RED-HANDED is 3-6); other fixed
+        // characters show in the slots and add no letter.
+        int letters = 0;
+        std::string joiner;
+        auto endWord = [&](const std::string& next) {
+            if (letters > 0) out += joiner + std::to_string(letters);
+            joiner = letters > 0 || !joiner.empty() ? next : "";
+            letters = 0;
+        };
+        for (const std::string& ch : Utf8::Characters(line)) {
+            if (ch == " ")
+                endWord(" ");
+            else if (ch == "-")
+                endWord("-");
+            else if (Utf8::IsLetter(ch))
+                ++letters;
+        }
+        endWord("");
+    }
+    return out;
 }
 
 bool LevelSheetRenderer::SavePng(SDL_Surface* surface, const std::string& path,

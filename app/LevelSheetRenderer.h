@@ -29,6 +29,10 @@ class LevelSheetRenderer {
     // The puzzle card as the level screen shows it (category line, card, picture), with the
     // caption underneath.
     SurfacePtr RenderLevel(const LevelContent& level, const std::string& caption);
+    // The puzzle card as a blind solver sees it: no answer, but the answer slots the level
+    // screen shows under the card (fixed characters filled in) and the word lengths, with
+    // `label` to name the cell.
+    SurfacePtr RenderBlindLevel(const LevelContent& level, const std::string& label);
     // One sprite on the light game background and on a dark one, with its name and size; the
     // shorter side of each tile is `tile` canvas units.
     SurfacePtr RenderSprite(const std::string& sprite, float tile = 180);
@@ -38,11 +42,15 @@ class LevelSheetRenderer {
     // "12  ·  HEAD OVER / HEELS": the level's number (or other name) and its answer, the lines
     // split by a slash.
     static std::string Caption(const std::string& number, const LevelContent& level);
+    // "4 4 / 5" for HEAD OVER / HEELS: the letters of each word, lines split by a slash.
+    static std::string WordLengths(const LevelContent& level);
     static bool SavePng(SDL_Surface* surface, const std::string& path, std::string& error);
 
   private:
     struct Scene;
     bool LoadScene();
+    // Puts the level's picture on the card and its category above it.
+    void ShowLevel(const LevelContent& level);
     // Draws the scene and copies out the canvas rectangle (canvas units, y up) given.
     SurfacePtr Capture(const SceneObject& root, float left, float bottom, float width,
                        float height);

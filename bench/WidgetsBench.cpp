@@ -61,24 +61,31 @@ class FlingScript {
     bool up_ = true;
 };
 
-// Frames of the fling script, timed one by one: the slowest is the one a player would see stutter.
+// Frames timed one by one: the slowest is the one a player would see stutter. On a shared
+// machine the very slowest may be another process's doing, so the 99th percentile is kept too.
 struct FrameTimes {
-    double busiest = 0, total = 0;
-    long frames = 0;
+    std::vector<double> ms;
+    double total = 0;
     template <class F>
     void Time(F&& frame) {
         auto start = std::chrono::steady_clock::now();
         frame();
-        double ms =
+        ms.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count();
-        busiest = std::max(busiest, ms);
-        total += ms;
-        ++frames;
+                .count());
+        total += ms.back();
+    }
+    double busiest() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
+    double Percentile(double share) const {
+        if (ms.empty()) return 0;
+        std::vector<double> sorted = ms;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[static_cast<size_t>(share * static_cast<double>(sorted.size() - 1))];
     }
     void Report(benchmark::State& state) const {
-        state.counters["busiestMs"] = busiest;
-        state.counters["frames"] = static_cast<double>(frames);
+        state.counters["busiestMs"] = busiest();
+        state.counters["p99Ms"] = Percentile(0.99);
+        state.counters["frames"] = static_cast<double>(ms.size());
     }
 };
 
@@ -134,8 +141,9 @@ void BM_PackListFlingFrameCold(benchmark::State& state) {
             auto in = script.Next(*scene.list);
             times.Time([&] { loop.Tick(kFrame, in, &display); });
         }
-        state.counters["busiestMs"] = times.busiest;
-        state.counters["meanMs"] = times.total / times.frames;
+        state.counters["busiestMs"] = times.busiest();
+        state.counters["p99Ms"] = times.Percentile(0.99);
+        state.counters["meanMs"] = times.total / static_cast<double>(times.ms.size());
         state.counters["views"] = static_cast<double>(scene.list->viewCount());
     }
 }

@@ -21,10 +21,10 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr uint32_t kMagic = 0x54435651;  // "QVCT"
-constexpr uint32_t kVersion = 1;
+constexpr uint32_t kVersion = 2;         // 2: levels carry their grade and tricks
 
 // A field added to these must be written and read below as well; their sizes give it away.
-static_assert(sizeof(PicturePart) == 128 && sizeof(LevelContent) == 88 &&
+static_assert(sizeof(PicturePart) == 128 && sizeof(LevelContent) == 120 &&
                   sizeof(PackContent) == 104 && sizeof(SetContent) == 88 && sizeof(Catalogue) == 48,
               "the catalogue's records changed: keep CatalogueCache's Write and Read in step");
 
@@ -47,6 +47,9 @@ class Writer {
         for (const std::string& line : l.puzzleLines) Str(line);
         I32(l.difficulty);
         Str(l.category);
+        I32(l.grade);
+        U32(static_cast<uint32_t>(l.tricks.size()));
+        for (const std::string& trick : l.tricks) Str(trick);
         U32(static_cast<uint32_t>(l.picture.size()));
         for (const PicturePart& p : l.picture) {
             I32(static_cast<int32_t>(p.kind));
@@ -104,6 +107,8 @@ class Reader {
         for (uint32_t i = 0, n = Count(); i < n; ++i) l.puzzleLines.push_back(Str());
         l.difficulty = I32();
         l.category = Str();
+        l.grade = I32();
+        for (uint32_t i = 0, n = Count(); i < n && ok_; ++i) l.tricks.push_back(Str());
         for (uint32_t i = 0, n = Count(); i < n && ok_; ++i) {
             PicturePart p;
             p.kind = static_cast<PicturePartKind>(I32());

@@ -158,7 +158,9 @@ class SetFileReader {
     int Int(const json& j, const char* key, const std::string& where, int min, int max) const {
         const json& v = Require(j, key, where);
         if (!v.is_number_integer()) Fail(where, Quote(key) + " must be a whole number");
-        if ((v.is_number_unsigned() && v.get<uint64_t>() > static_cast<uint64_t>(max)) ||
+        // The parser reads 0 and up as unsigned, so those are held to the minimum too.
+        if ((v.is_number_unsigned() && (v.get<uint64_t>() > static_cast<uint64_t>(max) ||
+                                        static_cast<int64_t>(v.get<uint64_t>()) < min)) ||
             (!v.is_number_unsigned() && (v.get<int64_t>() < min || v.get<int64_t>() > max)))
             Fail(where, Quote(key) + " must be between " + std::to_string(min) + " and " +
                             std::to_string(max));
@@ -230,7 +232,7 @@ class SetFileReader {
     LevelContent ReadLevel(const json& j, const std::string& where, int minDifficulty,
                            int maxDifficulty) const {
         RequireObject(j, where);
-        CheckKeys(j, where, {"answer", "difficulty", "category", "picture"});
+        CheckKeys(j, where, {"answer", "difficulty", "category", "grade", "tricks", "picture"});
         LevelContent level;
         level.puzzleLines = ReadAnswer(j, where);
         level.difficulty = Int(j, "difficulty", where, 0, 4);
@@ -242,11 +244,38 @@ class SetFileReader {
                                                            " to " + std::to_string(maxDifficulty)) +
                      ")");
         level.category = NonEmptyString(j, "category", where);
+        // Authoring notes: the play ignores them, the content checker holds the curve to them.
+        if (j.contains("grade"))
+            level.grade =
+                Int(j, "grade", where, ContentLoader::MIN_GRADE, ContentLoader::MAX_GRADE);
+        if (j.contains("tricks")) level.tricks = ReadTricks(j, where);
         const json& picture = NonEmptyArray(j, "picture", where);
         AtMost(picture, "picture", where, ContentLoader::MAX_PICTURE_PARTS);
         for (size_t i = 0; i < picture.size(); ++i)
             level.picture.push_back(ReadPart(picture[i], Index(where, "picture", i)));
         return level;
+    }
+
+    std::vector<std::string> ReadTricks(const json& j, const std::string& where) const {
+        const json& list = NonEmptyArray(j, "tricks", where);
+        AtMost(list, "tricks", where, ContentLoader::MAX_TRICKS);
+        std::vector<std::string> tricks;
+        for (const json& v : list) {
+            if (!v.is_string()) Fail(where, "\"tricks\" must hold strings");
+            std::string tag = v.get<std::string>();
+            // Tags are compared as they are, so one spelling only: lower case words joined by -.
+            bool plain = !tag.empty() && tag.front() != '-' && tag.back() != '-' &&
+                         tag.find("--") == std::string::npos &&
+                         std::all_of(tag.begin(), tag.end(), [](char c) {
+                             return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+                         });
+            if (!plain)
+                Fail(where, "trick " + Quote(tag) + " may hold only a-z, 0-9 and single - inside");
+            if (std::find(tricks.begin(), tricks.end(), tag) != tricks.end())
+                Fail(where, "trick " + Quote(tag) + " is given twice");
+            tricks.push_back(std::move(tag));
+        }
+        return tricks;
     }
 
     std::vector<std::string> ReadAnswer(const json& j, const std::string& where) const {

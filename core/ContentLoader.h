@@ -46,6 +46,9 @@ class ContentLoader {
     static constexpr size_t MAX_SET_FILES = 64;
     static constexpr size_t MAX_LIST = 1000;          // packs in a set, levels in a pack, bonus
     static constexpr size_t MAX_PICTURE_PARTS = 500;  // the busiest picture has 40
+    static constexpr size_t MAX_TRICKS = 8;
+    static constexpr int MIN_GRADE = 1;  // instant for anyone
+    static constexpr int MAX_GRADE = 5;  // genuinely hard
     static constexpr float MIN_SCALE = 0.01f;
     static constexpr float MAX_SCALE = 100;
 

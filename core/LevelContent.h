@@ -35,6 +35,11 @@ struct LevelContent {
     std::vector<std::string> puzzleLines;
     int difficulty = 0;
     std::string category;
+    // How hard the author meant it, 1 (instant for anyone) to 5 (genuinely hard); 0 when the
+    // file gives none.
+    int grade = 0;
+    // The ideas the picture plays on ("word-inside-word", "colour"), so no pack repeats one.
+    std::vector<std::string> tricks;
     std::vector<PicturePart> picture;
 };
 

@@ -50,6 +50,14 @@ Button* AsButton(const ObjectRef& ref) {
     return o ? o->button() : nullptr;
 }
 
+// The nearest enabled button at or above a hit graphic.
+Button* ButtonAbove(const SceneObject* hit) {
+    for (const SceneObject* o = hit; o; o = o->parent()) {
+        if (auto* b = o->button(); b && b->enabled) return b;
+    }
+    return nullptr;
+}
+
 const SceneObject* TopmostAt(const SceneObject& root, Vec2 p) {
     const SceneObject* top = nullptr;
     FindTopmost(root, p, top);
@@ -122,11 +130,7 @@ void EventSystem::EndDrag(int pointerId, PointerState& state, Vec2 p) {
 }
 
 Button* EventSystem::HitTest(Vec2 canvasPoint) const {
-    const SceneObject* top = TopmostAt(root_, canvasPoint);
-    for (const SceneObject* o = top; o; o = o->parent()) {
-        if (auto* b = o->button(); b && b->enabled) return b;
-    }
-    return nullptr;
+    return ButtonAbove(TopmostAt(root_, canvasPoint));
 }
 
 Vec2 EventSystem::TapPoint(const Transform& t, const CanvasView& view) {
@@ -163,7 +167,8 @@ void EventSystem::Dispatch(const InputEvent& e, const CanvasView& view) {
     Vec2 p = e.inCanvasUnits ? e.position : view.PixelToCanvas(e.position);
     PointerState& state = pointers_[e.pointerId];
     // A letterbox bar beside the canvas is over nothing, not over a panel parked there.
-    Button* under = view.Contains(p) ? HitTest(p) : nullptr;
+    const SceneObject* hit = view.Contains(p) ? TopmostAt(root_, p) : nullptr;
+    Button* under = ButtonAbove(hit);
 
     auto moveHover = [&](Button* now) {
         Button* before = AsButton(state.hovered);
@@ -181,7 +186,6 @@ void EventSystem::Dispatch(const InputEvent& e, const CanvasView& view) {
         case InputEvent::Kind::PointerDown: {
             moveHover(under);
             if (state.down) EndDrag(e.pointerId, state, state.last);  // its release went missing
-            const SceneObject* hit = TopmostAt(root_, p);
             state.down = true;
             state.pressAt = state.last = p;
             state.pressHit = const_cast<SceneObject*>(hit);
@@ -193,7 +197,7 @@ void EventSystem::Dispatch(const InputEvent& e, const CanvasView& view) {
             break;
         }
         case InputEvent::Kind::Scroll:
-            for (const Handler& h : HandlersAbove(TopmostAt(root_, p)))
+            for (const Handler& h : HandlersAbove(hit))
                 if (h.handler->OnScroll(e.scroll, p)) break;
             break;
         case InputEvent::Kind::PointerUp: {

@@ -185,6 +185,7 @@ bool ScrollView::moving() const {
 }
 
 bool ScrollView::OnPointerPress(int pointerId, Vec2) {
+    if (animating_ && !glideYieldsToTouch) return false;
     Vec2 v = velocity_;
     bool fast = animating_ || v.x * v.x + v.y * v.y > catchSpeed * catchSpeed;
     StopMovement();
@@ -206,6 +207,8 @@ bool ScrollView::WantsDrag(Vec2 moved) const {
 
 void ScrollView::OnBeginDrag(const PointerDrag& drag) {
     if (dragging_ || !content) return;
+    // Taken, so that it presses nothing, but the glide goes on.
+    if (animating_ && !glideYieldsToTouch) return;
     StopMovement();
     dragging_ = true;
     dragPointer_ = drag.pointerId;
@@ -263,6 +266,7 @@ Vec2 ScrollView::ReleaseVelocity() const {
 
 bool ScrollView::OnScroll(Vec2 notches, Vec2) {
     if (!content) return false;
+    if (animating_ && !glideYieldsToTouch) return true;  // taken, and let go
     Vec2 max = maxScroll();
     Vec2 by;
     // The wheel turned away from the user shows what is above; sideways notches go right.

@@ -32,6 +32,11 @@ class ScrollView : public Behaviour, public DragHandler {
     float maxSpeed = 15000;   // units a second a fling can start with
     // A press on a view moving faster than this (units a second) only stops it.
     float catchSpeed = 150;
+    // Whether a touch or the wheel stops a glide (ScrollTo). Off, a glide the game runs (a
+    // scripted scroll to the next pack) goes on to its end: drags and the wheel meanwhile move
+    // nothing (and a drag still presses no button); taps reach the buttons, which the game may
+    // ignore.
+    bool glideYieldsToTouch = true;
 
     // How far the content has scrolled from its start, in the view's units: x to the right,
     // y downwards. Within [0, maxScroll()] except while an end is stretched.
@@ -39,7 +44,8 @@ class ScrollView : public Behaviour, public DragHandler {
     Vec2 maxScroll() const;
     // Moves there at once (clamped), stopping any motion.
     void SetScroll(Vec2 position);
-    // Glides there (clamped) in `seconds`, easing in and out; a touch or the wheel stops it.
+    // Glides there (clamped) in `seconds`, easing in and out; a touch or the wheel stops it
+    // unless glideYieldsToTouch is off.
     void ScrollTo(Vec2 position, float seconds);
     void StopMovement();
     Vec2 velocity() const { return velocity_; }

@@ -27,6 +27,8 @@ what to draw (one of):
   --pack P         pack P as a 3 x 3 contact sheet
   --all            every pack of the set (every set without --set) as one sheet each, plus a
                    sheet of the bonus levels; PATH is a folder
+  --info           lists the set's packs ("pack P FIRST COUNT": its first level and how many) and
+                   its bonus levels ("bonus COUNT"), one a line, for scripts; no --out
   --sprites [SUB]  every sprite under assets/sprites (or assets/sprites/SUB) on one sheet;
                    --match TEXT keeps those whose path holds TEXT; --tile N sizes the tiles
                    (canvas units, default 180)
@@ -37,13 +39,19 @@ where the levels come from:
   --content DIR    the content folder [the source tree's content/]
   --assets DIR     the assets folder [the source tree's assets/]
   --scale F        output pixels per canvas unit [0.5 for sheets, 1 for one level or sprites]
+for blind solvers:
+  --blind          no answers: each cell shows the answer slots the level screen shows under the
+                   card (fixed characters filled in) and the word lengths instead
+  --label TEXT     the name under a single --level or --bonus cell [its number]; with --blind
+                   give one that says nothing of the level, e.g. "W017"
 )";
 
 struct Options {
     std::optional<int> level, bonus, pack;
-    bool all = false;
+    bool all = false, info = false;
     std::optional<std::string> sprites;
-    std::string set, file, out, match;
+    std::string set, file, out, match, label;
+    bool blind = false;
     std::string content = QUORVEL_SOURCE_DIR "/content";
     std::string assets = QUORVEL_SOURCE_DIR "/assets";
     float scale = 0;
@@ -81,6 +89,12 @@ Options Parse(int argc, char** argv) {
             o.pack = ParseInt(a, value());
         else if (a == "--all")
             o.all = true;
+        else if (a == "--info")
+            o.info = true;
+        else if (a == "--blind")
+            o.blind = true;
+        else if (a == "--label")
+            o.label = value();
         else if (a == "--sprites")
             o.sprites = i + 1 < argc && argv[i + 1][0] != '-' ? argv[++i] : "";
         else if (a == "--tile") {
@@ -105,11 +119,16 @@ Options Parse(int argc, char** argv) {
             Usage("unknown option " + a);
     }
     int modes = o.level.has_value() + o.bonus.has_value() + o.pack.has_value() + o.all +
-                o.sprites.has_value();
-    if (modes != 1) Usage("give exactly one of --level, --bonus, --pack, --all and --sprites");
-    if (o.out.empty()) Usage("--out is needed");
+                o.sprites.has_value() + o.info;
+    if (modes != 1)
+        Usage("give exactly one of --level, --bonus, --pack, --all, --info and --sprites");
+    if (o.out.empty() && !o.info) Usage("--out is needed");
+    if (o.info && o.set.empty() && o.file.empty()) Usage("--info needs --set or --file");
     if (!o.sprites && !o.all && o.set.empty() && o.file.empty())
         Usage("--set or --file says which set to draw from");
+    if (!o.label.empty() && !o.level && !o.bonus)
+        Usage("--label names a single --level or --bonus");
+    if (o.blind && o.sprites) Usage("--blind draws levels, not sprites");
     return o;
 }
 
@@ -178,6 +197,13 @@ class Run {
             return 0;
         }
         const SetContent& set = sets.front();
+        if (o_.info) {
+            for (size_t p = 0; p < set.packs.size(); ++p)
+                std::printf("pack %zu %d %zu\n", p, FirstLevelOf(set, p),
+                            set.packs[p].levels.size());
+            std::printf("bonus %zu\n", set.bonusLevels.size());
+            return 0;
+        }
         if (o_.pack) {
             if (*o_.pack >= static_cast<int>(set.packs.size()))
                 Fail("the set has " + std::to_string(set.packs.size()) + " packs, numbered from 0");
@@ -187,8 +213,7 @@ class Run {
                 Fail("the set has " + std::to_string(set.bonusLevels.size()) +
                      " bonus levels, for packs numbered from 0");
             const LevelContent& level = set.bonusLevels[static_cast<size_t>(*o_.bonus)];
-            Save(renderer_.RenderLevel(level, LevelSheetRenderer::Caption(
-                                                  "BONUS " + std::to_string(*o_.bonus), level)),
+            Save(Cell(level, o_.label.empty() ? "BONUS " + std::to_string(*o_.bonus) : o_.label),
                  o_.out);
         } else {
             int n = *o_.level;
@@ -197,9 +222,7 @@ class Run {
                 int count = static_cast<int>(set.packs[p].levels.size());
                 if (n >= first && n < first + count) {
                     const LevelContent& level = set.packs[p].levels[static_cast<size_t>(n - first)];
-                    Save(renderer_.RenderLevel(
-                             level, LevelSheetRenderer::Caption(std::to_string(n), level)),
-                         o_.out);
+                    Save(Cell(level, o_.label.empty() ? std::to_string(n) : o_.label), o_.out);
                     return 0;
                 }
             }
@@ -244,18 +267,20 @@ class Run {
         std::vector<SurfacePtr> cells;
         int n = FirstLevelOf(set, p);
         for (const LevelContent& level : set.packs[p].levels)
-            cells.push_back(renderer_.RenderLevel(
-                level, LevelSheetRenderer::Caption(std::to_string(n++), level)));
+            cells.push_back(Cell(level, std::to_string(n++)));
         return renderer_.Sheet(cells, 3, PackTitle(set, p));
     }
 
     SurfacePtr BonusSheet(const SetContent& set) {
         std::vector<SurfacePtr> cells;
         for (size_t b = 0; b < set.bonusLevels.size(); ++b)
-            cells.push_back(renderer_.RenderLevel(
-                set.bonusLevels[b],
-                LevelSheetRenderer::Caption("BONUS " + std::to_string(b), set.bonusLevels[b])));
+            cells.push_back(Cell(set.bonusLevels[b], "BONUS " + std::to_string(b)));
         return renderer_.Sheet(cells, 3, LevelSetNameString(set.name) + "  \xC2\xB7  bonus levels");
+    }
+
+    SurfacePtr Cell(const LevelContent& level, const std::string& name) {
+        return o_.blind ? renderer_.RenderBlindLevel(level, name)
+                        : renderer_.RenderLevel(level, LevelSheetRenderer::Caption(name, level));
     }
 
     void Save(const SurfacePtr& surface, const std::string& path) {

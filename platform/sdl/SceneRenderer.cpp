@@ -783,12 +783,14 @@ void SceneRenderer::DrawLabel(const Label& label, const Placement& at, float rec
                               float scaleX, float scaleY) {
     SDL_Color tint = ToSdl(label.color);
     if (tint.a == 0) return;
-    // Laid out and rasterised at the height it appears, so glyphs are hinted at their real size;
-    // a label squeezed sideways is then stretched to its width.
-    float sy = std::fabs(scaleY);
-    int pixelSize = static_cast<int>(std::lround(label.fontSize * sy * view_.scale));
+    // Laid out and rasterised at the larger of its two scales, so glyphs are hinted at the size
+    // they appear along that side, then shrunk along the other: a label squashed or stretched
+    // either way stays sharp instead of being blown up from a smaller raster.
+    float sx = std::fabs(scaleX), sy = std::fabs(scaleY);
+    float s = std::max(sx, sy);
+    int pixelSize = static_cast<int>(std::lround(label.fontSize * s * view_.scale));
     if (pixelSize < 1) return;
-    float rasterRectWidth = rectWidth * sy * view_.scale;
+    float rasterRectWidth = rectWidth * s * view_.scale;
     int wrapWidth = label.wrap ? std::max(1, static_cast<int>(std::lround(rasterRectWidth))) : 0;
     TextHAlign h = Horizontal(label.alignment);
 
@@ -850,12 +852,15 @@ void SceneRenderer::DrawLabel(const Label& label, const Placement& at, float rec
     cached->lastUsed = frameNumber_;
     if (cached->width <= 0) return;
 
-    float stretch = sy > 0 ? std::fabs(scaleX) / sy : 1;
-    if (std::fabs(stretch - 1) < 0.01f) stretch = 1;
+    auto shrink = [s](float scale) {
+        float f = s > 0 ? scale / s : 1;
+        return std::fabs(f - 1) < 0.01f ? 1 : f;
+    };
+    float shrinkX = shrink(sx), shrinkY = shrink(sy);
     int side = h == TextHAlign::Left ? -1 : h == TextHAlign::Right ? 1 : 0;
-    float ox = Align(side, rasterRectWidth, static_cast<float>(cached->width)) * stretch;
-    float oy = Align(Vertical(label.alignment), at.height, static_cast<float>(cached->height));
-    float w = cached->width * stretch, hgt = static_cast<float>(cached->height);
+    float ox = Align(side, rasterRectWidth, static_cast<float>(cached->width)) * shrinkX;
+    float w = cached->width * shrinkX, hgt = cached->height * shrinkY;
+    float oy = Align(Vertical(label.alignment), at.height, hgt);
     // Emoji keep their own colours; only a fade reaches them.
     Blit(at, ox, oy, w, hgt,
          {{cached->text.texture ? &cached->text : nullptr, tint},

@@ -88,6 +88,55 @@ TEST_F(LevelSheetRendererTest, DrawsTheLevelOnItsCardWithTheCaptionBelow) {
     EXPECT_GT(caption.top, 450);
 }
 
+// Runs of pure white pixels along row y, below the card: one per answer slot.
+int WhiteRuns(SDL_Surface* s, int y) {
+    int runs = 0;
+    bool inRun = false;
+    for (int x = 0; x < s->w; ++x) {
+        SDL_Color c = At(s, x, y);
+        bool white = c.r == 255 && c.g == 255 && c.b == 255;
+        runs += white && !inRun;
+        inRun = white;
+    }
+    return runs;
+}
+
+TEST_F(LevelSheetRendererTest, ABlindCellShowsTheSlotsAndWordLengthsButNoAnswer) {
+    LevelContent level = RedWord({0, 0});
+    level.puzzleLines = {"RED-HANDED", "AT LAST"};
+    SurfacePtr blind = renderer_.RenderBlindLevel(level, "W001");
+    SurfacePtr seen = renderer_.RenderLevel(level, LevelSheetRenderer::Caption("1", level));
+    ASSERT_TRUE(blind && seen);
+    // The same card, with two rows of slots and the label under it instead of the caption.
+    EXPECT_EQ(blind->w, seen->w);
+    EXPECT_GT(blind->h, seen->h + 80);
+    Box card = Find(blind.get(), Red);
+    EXPECT_NEAR((card.top + card.bottom) / 2.0, 250, 6);
+    // Slots are 82 units tall and 96 apart at half scale: rows near 450 + 15 + 20 and 48 below.
+    EXPECT_EQ(WhiteRuns(blind.get(), 486), 9);  // the hyphen is drawn, not typed
+    EXPECT_EQ(WhiteRuns(blind.get(), 534), 6);
+}
+
+TEST(LevelSheetRendererText, WordLengthsFollowTheSlots) {
+    struct Case {
+        std::vector<std::string> lines;
+        const char* lengths;
+    };
+    const Case cases[] = {
+        {{"BIG DEAL"}, "3 4"},
+        {{"HEAD OVER", "HEELS"}, "4 4 / 5"},
+        {{"RED-HANDED"}, "3-6"},
+        {{"WHAT'S UP"}, "5 2"},
+        {{"A PICTURE IS", "WORTH A", "1000 WORDS"}, "1 7 2 / 5 1 / 5"},
+        {{"ROCK & ROLL"}, "4 4"},
+    };
+    for (const Case& c : cases) {
+        LevelContent level;
+        level.puzzleLines = c.lines;
+        EXPECT_EQ(LevelSheetRenderer::WordLengths(level), c.lengths) << c.lines[0];
+    }
+}
+
 TEST_F(LevelSheetRendererTest, LaysCellsOutInRowsUnderTheTitle) {
     std::vector<SurfacePtr> cells;
     for (int i = 0; i < 5; ++i) cells.push_back(renderer_.RenderLevel(RedWord({0, 0}), "x"));

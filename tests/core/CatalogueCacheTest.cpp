@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -19,7 +20,9 @@ std::string Describe(const Catalogue& c) {
     std::ostringstream out;
     auto level = [&](const LevelContent& l) {
         for (const auto& line : l.puzzleLines) out << line << '|';
-        out << l.difficulty << l.category << '{';
+        out << l.difficulty << l.category << l.grade << '[';
+        for (const auto& trick : l.tricks) out << trick << ',';
+        out << "]{";
         for (const PicturePart& p : l.picture)
             out << static_cast<int>(p.kind) << p.value << p.face << p.fontSize << p.color.r
                 << p.color.g << p.color.b << p.color.a << p.position.x << p.position.y << p.rotation
@@ -137,12 +140,17 @@ TEST_F(CatalogueCacheTest, ADamagedCacheFileIsLoadedAfreshAndReplaced) {
 
 TEST_F(CatalogueCacheTest, APictureGoneSinceIsNamedAsAtAFreshStart) {
     ASSERT_TRUE(Load().ok());
-    fs::path logo = dir_ / "assets" / "sprites" / "logos" / "anchor.svg";
+    // A picture the symbol puzzles draw, whichever they draw first.
+    std::ifstream set(dir_ / "content" / "levels" / "logo_puzzles.json");
+    const std::string text((std::istreambuf_iterator<char>(set)), {});
+    std::smatch used;
+    ASSERT_TRUE(std::regex_search(text, used, std::regex("sprites/logos/[a-z_0-9]+\\.svg")));
+    const fs::path logo = dir_ / "assets" / used.str();
     ASSERT_TRUE(fs::exists(logo));
     fs::remove(logo);
     CatalogueLoadResult missing = Load();
     EXPECT_FALSE(missing.ok());
-    EXPECT_NE(missing.error.find("anchor.svg"), std::string::npos) << missing.error;
+    EXPECT_NE(missing.error.find(logo.filename().string()), std::string::npos) << missing.error;
 }
 
 TEST_F(CatalogueCacheTest, WithoutACacheFolderNothingIsKept) {

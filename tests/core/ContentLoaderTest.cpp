@@ -99,6 +99,8 @@ TEST_F(ContentFixture, TheFixtureLoadsWithItsDefaultsFilledIn) {
     files_["emoji_puzzles.json"]["packs"][0]["levels"][0]["picture"] = {
         {{"emoji", "🐝🦵"}, {"pos", {-100, 50}}},
         {{"image", "sprites/logos/heart.svg"}, {"color", "#FF000080"}, {"rotation", 45}}};
+    Word()["packs"][0]["levels"][1]["grade"] = 3;
+    Word()["packs"][0]["levels"][1]["tricks"] = {"sounds-like", "count"};
     CatalogueLoadResult result = Load();
     ASSERT_TRUE(result.ok()) << result.error;
     const Catalogue& c = *result.catalogue;
@@ -112,6 +114,11 @@ TEST_F(ContentFixture, TheFixtureLoadsWithItsDefaultsFilledIn) {
     EXPECT_EQ(word.packs[1].coinPrice, 0);
     ASSERT_EQ(word.bonusLevels.size(), 2u);
     EXPECT_EQ(word.bonusLevels[1].puzzleLines, std::vector<std::string>{"BONUS B"});
+
+    EXPECT_EQ(word.packs[0].levels[0].grade, 0);  // the authoring notes are optional here
+    EXPECT_TRUE(word.packs[0].levels[0].tricks.empty());
+    EXPECT_EQ(word.packs[0].levels[1].grade, 3);
+    EXPECT_EQ(word.packs[0].levels[1].tricks, (std::vector<std::string>{"sounds-like", "count"}));
 
     const PicturePart& text = word.packs[0].levels[0].picture[0];
     EXPECT_EQ(text.kind, PicturePartKind::Text);
@@ -217,6 +224,26 @@ TEST_F(ContentFixture, RefusesEachKindOfFault) {
              level(f)["answer"] = {"LEVEL", "AB"};
          },
          "packs[1].levels[3]", "answer \"LEVEL AB\" repeats packs[0].levels[1]"},
+        {"grade above 5", "word_puzzles.json", [&](json& f) { level(f)["grade"] = 6; },
+         "packs[1].levels[3]", "\"grade\" must be between 1 and 5"},
+        {"grade 0", "word_puzzles.json", [&](json& f) { level(f)["grade"] = 0; },
+         "packs[1].levels[3]", "\"grade\" must be between 1 and 5"},
+        {"tricks not a list", "word_puzzles.json", [&](json& f) { level(f)["tricks"] = "over"; },
+         "packs[1].levels[3]", "\"tricks\" must be an array"},
+        {"no tricks in the list", "word_puzzles.json",
+         [&](json& f) { level(f)["tricks"] = json::array(); }, "packs[1].levels[3]",
+         "\"tricks\" must not be empty"},
+        {"a trick in capitals", "word_puzzles.json",
+         [&](json& f) { level(f)["tricks"] = {"Over"}; }, "packs[1].levels[3]",
+         "trick \"Over\" may hold only a-z"},
+        {"a trick ending in a dash", "word_puzzles.json",
+         [&](json& f) { level(f)["tricks"] = {"sounds-"}; }, "packs[1].levels[3]",
+         "trick \"sounds-\" may hold only"},
+        {"a trick given twice", "word_puzzles.json",
+         [&](json& f) {
+             level(f)["tricks"] = {"over", "size", "over"};
+         },
+         "packs[1].levels[3]", "trick \"over\" is given twice"},
         {"difficulty of a pack level", "word_puzzles.json",
          [&](json& f) { level(f)["difficulty"] = 3; }, "packs[1].levels[3]",
          "difficulty 3 is not allowed here (must be 0 to 2)"},

@@ -456,6 +456,42 @@ TEST_P(SceneRendererTest, LabelInksInsideItsRectangleOnlyAtItsPixelSize) {
     EXPECT_NEAR(inside.centreY(), 480, 6);
 }
 
+// A squashed or stretched label keeps the size its scale gives it and its sharp edges: it is not
+// blown up sideways from a raster made at the smaller of its two scales.
+TEST_P(SceneRendererTest, LabelSquashedOrStretchedStaysSharp) {
+    // Across the middle row of the ink, how many pixels wide an edge between ink and backdrop is.
+    auto edgeWidth = [&](const Ink& ink) {
+        const int y = static_cast<int>(ink.centreY());
+        int soft = 0, runs = 0;
+        bool inRun = false;
+        for (int x = ink.left; x <= ink.right; ++x) {
+            SDL_Color c = Px(x, y);
+            bool isSoft = !IsBackdrop(c) && !Near(c, 0, 0, 0, 40);
+            soft += isSoft;
+            runs += isSoft && !inRun;
+            inRun = isSoft;
+        }
+        return runs ? static_cast<float>(soft) / static_cast<float>(runs) : 0.0f;
+    };
+    Label& label = Text(*root_, {540, 960}, {1000, 400}, "FLAT", 160);
+    Draw();
+    Ink plain = InkIn();
+    const float plainEdge = edgeWidth(plain);
+    struct Case {
+        const char* name;
+        Vec2 scale;
+    };
+    for (const Case& c : {Case{"squashed", {1, 0.3f}}, Case{"stretched", {2.5f, 1}}}) {
+        SCOPED_TRACE(c.name);
+        label.transform().localScale = {c.scale.x, c.scale.y, 1};
+        Draw();
+        Ink scaled = InkIn();
+        EXPECT_NEAR(scaled.width(), plain.width() * c.scale.x, 4);
+        EXPECT_NEAR(scaled.height(), plain.height() * c.scale.y, 4);
+        EXPECT_LT(edgeWidth(scaled), plainEdge + 1) << "unscaled edges are " << plainEdge;
+    }
+}
+
 TEST_P(SceneRendererTest, LabelTurnsWithItsObject) {
     Label& label = Text(*root_, {540, 960}, {800, 200}, "SIDEWAYS", 80);
     Draw();

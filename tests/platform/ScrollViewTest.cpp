@@ -228,6 +228,23 @@ TEST_F(ScrollViewTest, AGlideEasesToItsTargetAndATouchStopsIt) {
     Frames(30);
     EXPECT_EQ(Y(), stopped);
     EXPECT_TRUE(clicks.empty()) << "a touch on a gliding list only stops it";
+
+    // A glide the game runs to its end whatever the player does.
+    view->glideYieldsToTouch = false;
+    view->ScrollTo({0, 600}, 1.0f);
+    Frames(10);
+    Press({540, 960});
+    Swipe({0, -300}, 5);
+    Release();
+    Wheel({540, 960}, {0, 3});
+    Frames(60);
+    EXPECT_NEAR(Y(), 600, 1e-3f);
+    EXPECT_FALSE(view->moving());
+    EXPECT_EQ(clicks.size(), 0u) << "the drag began on a row and is no press of it";
+    Press({540, 930});
+    Swipe({0, 10}, 1);
+    Release();
+    EXPECT_EQ(clicks, std::vector<int>{RowAt(930)}) << "the glide over, taps press again";
 }
 
 // An outer view scrolling down holds a row that scrolls sideways; a drag or a wheel goes to the

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/ContentChecker.h"
+#include "app/PuzzleCurve.h"
 #include "platform/Log.h"
 
 namespace quorvel {
@@ -36,6 +37,23 @@ json Level(const std::string& answer, int difficulty, json part) {
             {"picture", json::array({std::move(part)})}};
 }
 
+// A grade each set's curve accepts for level l of pack p (day n of the daily calendar), and a
+// trick no neighbour plays.
+int GradeFor(const std::string& set, int p, int l, int n) {
+    if (set == "WordPuzzles") return p == 0 ? 1 : std::min(5, 1 + p / 3);
+    if (set == "HardWordPuzzles") return l == 8 ? 4 : 3;
+    if (set == "DailyPuzzles") {
+        int weekday = PuzzleCurve::DailyWeekday(n);
+        return weekday == 0 || weekday == 6 ? 3 : 1 + n % 2;
+    }
+    return 2;
+}
+json Graded(json level, const std::string& set, int p, int l, int n) {
+    level["grade"] = GradeFor(set, p, l, n);
+    level["tricks"] = {PuzzleCurve::Tricks().at(static_cast<size_t>((p % 2) * 10 + l))};
+    return level;
+}
+
 json ComingSoon(const std::string& prefix) {
     return {{"id", prefix + "_coming_soon"},
             {"name", "Coming Soon"},
@@ -61,8 +79,9 @@ struct Fixture {
                       {"name", "Pack " + std::to_string(p + 1)},
                       {"style", "Green"},
                       {"levels", json::array()}};
-            for (int l = 0; l < 9; ++l)
-                pack["levels"].push_back(Level("ANSWER " + Letters(n++), difficulty, part));
+            for (int l = 0; l < 9; ++l, ++n)
+                pack["levels"].push_back(Graded(Level("ANSWER " + Letters(n), difficulty, part),
+                                                name, p, l, static_cast<int>(n)));
             set["packs"].push_back(pack);
         }
         if (!daily) set["packs"].push_back(ComingSoon(prefix));
@@ -75,7 +94,8 @@ struct Fixture {
         word["bonus"] = json::array();
         for (int p = 0; p < 12; ++p)
             word["bonus"].push_back(
-                {{"pack", p}, {"level", Level("BONUS " + Letters(p), 3, text)}});
+                {{"pack", p},
+                 {"level", Graded(Level("BONUS " + Letters(p), 3, text), "WordPuzzles", p, 9, 0)}});
         sets["word_puzzles"] = word;
 
         json christmas = Set("ChristmasWordPuzzles", "christmas_word_puzzles", 3, 0, text);
@@ -247,6 +267,14 @@ const BadCase kBadCases[] = {
     {"a short daily calendar",
      [](Fixture& f) { f.set("daily_puzzles")["packs"].erase(40); },
      {"daily_puzzles.json: packs: holds 360 daily puzzles", "365"}},
+    {"a word puzzle without a grade",
+     [](Fixture& f) { f.level("word_puzzles", 3, 4).erase("grade"); },
+     {"word_puzzles.json: packs[3].levels[4]: has no \"grade\""}},
+    {"an easy weekend among the daily puzzles",
+     [](Fixture& f) {
+         for (int l = 0; l < 9; ++l) f.level("daily_puzzles", 10, l)["grade"] = 1;
+     },
+     {"daily_puzzles.json: daily puzzles", "the weekend's grades"}},
     {"a misspelt category",
      [](Fixture& f) { f.level("word_puzzles", 3, 3)["category"] = "expresion"; },
      {"word_puzzles.json: packs[3].levels[3]", "unknown category \"expresion\""}},
