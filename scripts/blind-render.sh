@@ -53,9 +53,9 @@ info() {  # "pack P FIRST COUNT" per pack, then "bonus COUNT"
 }
 
 declare -a jobs=()  # "set level-or-bonus" per file
-for spec in "$@"; do
-    set_name="${spec%%:*}"
-    which="${spec#*:}"
+for request in "$@"; do
+    set_name="${request%%:*}"
+    which="${request#*:}"
     short "$set_name" >/dev/null
     declare -a firsts=() sizes=()
     bonus_count=0
@@ -84,7 +84,7 @@ for spec in "$@"; do
         elif [[ "$part" =~ ^[0-9]+$ ]]; then
             jobs+=("$set_name level $part")
         else
-            echo "blind-render: cannot read \"$part\" in $spec" >&2
+            echo "blind-render: cannot read \"$part\" in $request" >&2
             exit 2
         fi
         i=$((i + 1))
