@@ -12,7 +12,7 @@ namespace quorvel {
 
 class GameController;
 class KeyboardObject;
-class LevelData;
+struct LevelData;
 class SoundManager;
 
 // The answer slots under the puzzle: one slot per character of the answer, the letters typed
