@@ -50,6 +50,22 @@ TEST_F(LevelSelectPanelTest, FinishedLevelsReplayAndTheCurrentOnePlaysOn) {
     EXPECT_EQ(c().levelLoads(), 1u);
 }
 
+TEST_F(LevelSelectPanelTest, AFastReplayRaisesOneStarToThreeForFiftyTrophies) {
+    Open(LevelSetName::WordPuzzles, {{"level", 12}, {"level_8_stars", 1}});
+    const int before = c().GetTrophyTotal();
+    LevelPackPanel* first = Card(0);
+    ASSERT_NE(first, nullptr);
+    Tap(*first->levelPackCircles[7].button);
+    Seconds(1.5);
+    ASSERT_EQ(c().curLevelType, LevelType::Replay);
+    c().levelTimeElapsed = 5;  // well inside the replay's star time
+    c().ChangeGameState(GameState::LevelComplete);
+    EXPECT_EQ(c().levelTrophiesAmount, 50);
+    EXPECT_EQ(store().GetInt("level_8_stars"), 3);
+    EXPECT_EQ(c().GetTrophyTotal(), before + 50);
+    EXPECT_EQ(store().GetInt("level"), 12) << "a replay does not move the progress on";
+}
+
 TEST_F(LevelSelectPanelTest, APackIsBoughtOnceAndOnlyWithTheCoinsForIt) {
     Open(LevelSetName::ChristmasWordPuzzles, {{"level", 12}, {"coins", 100}});
     LevelPackPanel* first = Card(0);
