@@ -4,6 +4,7 @@
 
 #include "core/Constants.h"
 #include "core/LevelPack.h"
+#include "core/SaveManager.h"
 #include "core/StoreKeys.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Platform.h"
@@ -52,11 +53,6 @@ void Show(Component* c, bool shown) {
     if (c) UpdateActive(c->object(), shown);
 }
 
-bool Has(const std::string& key) {
-    const KeyValueStore* store = Platform::Get().store;
-    return store && store->HasKey(key);
-}
-
 void SetLabelY(Label* l, float y) {
     if (l) l->transform().localPosition.y = y;
 }
@@ -88,7 +84,7 @@ void LevelPackCircle::SetupUI(Color dark, int current, bool packLocked, bool dai
         Show(circleRingImage, false);
         difficultyImage->color = Color::White();
         button->interactable = true;
-        if (Has(StoreKeys::DailyLevel(i))) {
+        if (SaveManager::HasKey(StoreKeys::DailyLevel(i))) {
             levelCircle->color = dark;
             Show(levelText, true);
             levelText->color = Constants::BACKGROUND_WHITE;
@@ -101,7 +97,7 @@ void LevelPackCircle::SetupUI(Color dark, int current, bool packLocked, bool dai
             Show(greenCircleImage, true);
             Show(checkmarkImage, false);
             const bool open = i == controller.GetTrueDailyPuzzleIndexForToday() ||
-                              Has(StoreKeys::DailyLevelUnlocked(i));
+                              SaveManager::HasKey(StoreKeys::DailyLevelUnlocked(i));
             if (!open) {
                 SetLabelY(greenLevelText, 10);
                 Show(adIconImage, true);
@@ -145,8 +141,7 @@ void BonusLevelPackCircle::SetupUI(Color dark, int current, const std::string& p
     StopTweens(root);
     adIconImage->color = dark;
     const Vec3 centred{0, 0, 0}, raised{0, 14, 0};
-    if (Has(StoreKeys::BonusComplete(progressKey, levelPackIndex)) &&
-        Platform::Get().store->GetInt(StoreKeys::BonusComplete(progressKey, levelPackIndex)) == 1) {
+    if (SaveManager::IsFlagSet(StoreKeys::BonusComplete(progressKey, levelPackIndex))) {
         levelCircle->color = dark;
         starImage->color = Constants::BACKGROUND_WHITE;
         starImage->transform().localPosition = raised;
@@ -155,8 +150,8 @@ void BonusLevelPackCircle::SetupUI(Color dark, int current, const std::string& p
         Show(adIconImage, false);
         button->interactable = false;
     } else if (levelPackIndex * 9 + 9 < current) {
-        const bool unlocked = Platform::Get().store->GetInt(
-                                  StoreKeys::BonusAdUnlocked(progressKey, levelPackIndex)) == 1;
+        const bool unlocked =
+            SaveManager::IsFlagSet(StoreKeys::BonusAdUnlocked(progressKey, levelPackIndex));
         levelCircle->color = Constants::BACKGROUND_WHITE;
         starImage->color = dark;
         starImage->transform().localPosition = unlocked ? centred : raised;

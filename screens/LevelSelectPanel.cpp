@@ -5,6 +5,7 @@
 
 #include "core/Constants.h"
 #include "core/LevelLoadChecks.h"
+#include "core/SaveManager.h"
 #include "core/StoreKeys.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Platform.h"
@@ -19,14 +20,7 @@
 
 namespace quorvel {
 
-namespace {
-
-bool Has(const std::string& key) {
-    const KeyValueStore* store = Platform::Get().store;
-    return store && store->HasKey(key);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void LevelSelectPanel::Start() {
     if (playButton) playButton->onClick.Add([this] { PlayButtonPressed(); });
@@ -117,8 +111,9 @@ void LevelSelectPanel::LoadLevel(int levelNum) {
                                              RewardType::dailyPuzzleUnlockReward);
             return;
         }
-        choice.type = Has(StoreKeys::DailyLevelUnlocked(levelNum - 1)) ? LevelType::DailyReplay
-                                                                       : LevelType::Daily;
+        choice.type = SaveManager::HasKey(StoreKeys::DailyLevelUnlocked(levelNum - 1))
+                          ? LevelType::DailyReplay
+                          : LevelType::Daily;
     } else if (levelNum == set.levelNum) {
         choice.type = LevelType::Normal;
     } else {
@@ -151,8 +146,7 @@ void LevelSelectPanel::BonusLevelButtonPressed(int levelPackIndex) {
     if (gameController->gameState != GameState::LevelSelect) return;
     if (soundManager) soundManager->PlayButtonSoundWithHaptic();
     const std::string& key = gameController->curLevelSet->levelProgressKey;
-    const KeyValueStore* store = Platform::Get().store;
-    if (store && store->GetInt(StoreKeys::BonusAdUnlocked(key, levelPackIndex)) == 1) {
+    if (SaveManager::IsFlagSet(StoreKeys::BonusAdUnlocked(key, levelPackIndex))) {
         HideLevelSelectPanel();
         navigator->PlayLevel({.type = LevelType::Bonus, .bonusPackIndex = levelPackIndex});
         return;

@@ -76,7 +76,6 @@ TEST_P(HammerTest, NoTapSequenceSticksTheGameOrPaysTwice) {
     std::vector<Solve> solves;
     int coins = c().numCoins;
     GameState state = c().gameState;
-    int stuckFrames = 0;
     int statesSeen[7] = {};
 
     // Watches every frame's balance and state between the actions.
@@ -88,7 +87,6 @@ TEST_P(HammerTest, NoTapSequenceSticksTheGameOrPaysTwice) {
                           << static_cast<int>(c().gameState) << " panel "
                           << panel().object().activeSelf() << "\n";
             state = c().gameState;
-            stuckFrames = 0;
         }
         const int delta = c().numCoins - coins;
         if (delta > 0) {
