@@ -15,12 +15,11 @@
 #include "presentation/Helpers.h"
 #include "presentation/SoundManager.h"
 #include "presentation/UpdateExtension.h"
+#include "screens/BannerAfterASlide.h"
 #include "screens/BonusLevelPopupPanel.h"
 #include "screens/LevelPackPanel.h"
 
 namespace quorvel {
-
-namespace {}  // namespace
 
 void LevelSelectPanel::Start() {
     if (playButton) playButton->onClick.Add([this] { PlayButtonPressed(); });
@@ -52,7 +51,7 @@ void LevelSelectPanel::BindCard(LevelPackPanel& card) {
 
 void LevelSelectPanel::OnShow() {
     UpdateUI();
-    StartCoroutine(BannerAfterASlide(false));
+    StartCoroutine(BannerAfterASlide(bannerAdManager, false));
 }
 
 int LevelSelectPanel::RestingPack() const {
@@ -158,16 +157,7 @@ void LevelSelectPanel::BonusLevelButtonPressed(int levelPackIndex) {
 
 void LevelSelectPanel::HideLevelSelectPanel() {
     SlideOut(Side::Left);
-    StartCoroutine(BannerAfterASlide(true));
-}
-
-Coroutine LevelSelectPanel::BannerAfterASlide(bool shown) {
-    co_await Wait(0.2);
-    if (!bannerAdManager) co_return;
-    if (shown)
-        bannerAdManager->ShowBannerAd();
-    else
-        bannerAdManager->HideBannerAd();
+    StartCoroutine(BannerAfterASlide(bannerAdManager, true));
 }
 
 void LevelSelectPanel::StartPackCompleteCelebration() {

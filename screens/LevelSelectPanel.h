@@ -63,7 +63,6 @@ class LevelSelectPanel : public Screen, public ILevelSelectScreen, public ILevel
 
   private:
     void BindCard(LevelPackPanel& card);
-    Coroutine BannerAfterASlide(bool shown);
     // Packs of the set, where the list should rest.
     int RestingPack() const;
     bool started_ = false;

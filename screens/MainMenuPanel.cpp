@@ -11,6 +11,7 @@
 #include "presentation/Helpers.h"
 #include "presentation/SoundManager.h"
 #include "presentation/UpdateExtension.h"
+#include "screens/BannerAfterASlide.h"
 
 namespace quorvel {
 
@@ -37,7 +38,7 @@ void MainMenuPanel::Update() {
 void MainMenuPanel::OnShow() {
     UpdateUI();
     ApplyTrophyGates();
-    StartCoroutine(BannerAfterASlide(false));
+    StartCoroutine(BannerAfterASlide(adManager, false));
 }
 
 void MainMenuPanel::UpdateUI() {
@@ -113,19 +114,10 @@ void MainMenuPanel::TournamentButtonPressed() {
     if (navigator) navigator->Open(ScreenId::Tournament);
 }
 
-Coroutine MainMenuPanel::BannerAfterASlide(bool shown) {
-    co_await Wait(0.2);
-    if (!adManager) co_return;
-    if (shown)
-        adManager->ShowBannerAd();
-    else
-        adManager->HideBannerAd();
-}
-
 void MainMenuPanel::HideMainMenuPanel() {
     // The slide itself is the navigator's, with the level's arrival.
     if (soundManager) soundManager->PlayButtonSoundWithHaptic();
-    StartCoroutine(BannerAfterASlide(true));
+    StartCoroutine(BannerAfterASlide(adManager, true));
 }
 
 void MainMenuPanel::OnCanvasChanged() {

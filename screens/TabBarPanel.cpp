@@ -8,14 +8,6 @@
 
 namespace quorvel {
 
-namespace {
-
-void SetShown(Component* c, bool shown) {
-    if (c) UpdateActive(c->object(), shown);
-}
-
-}  // namespace
-
 void TabBarPanel::Start() {
     auto bind = [this](Tab tab, auto pressed) {
         if (Button* b = tabs[tab].button) b->onClick.Add([this, pressed] { (this->*pressed)(); });
@@ -31,14 +23,14 @@ void TabBarPanel::Start() {
 
 void TabBarPanel::Update() {
     // No tournament runs yet, so none can be complete.
-    SetShown(tournamentBadgeImage, false);
-    if (gameController) SetShown(dailyBadgeImage, !gameController->DailyPuzzleIsCompleted());
+    UpdateActive(tournamentBadgeImage, false);
+    if (gameController) UpdateActive(dailyBadgeImage, !gameController->DailyPuzzleIsCompleted());
 }
 
 void TabBarPanel::ResetTabButtons() {
     for (TabButton& t : tabs) {
-        SetShown(t.icon, true);
-        SetShown(t.iconLarge, false);
+        UpdateActive(t.icon, true);
+        UpdateActive(t.iconLarge, false);
         if (t.text) {
             t.text->face = "regular";
             t.text->fontSize = 30;
@@ -48,8 +40,8 @@ void TabBarPanel::ResetTabButtons() {
 
 void TabBarPanel::Mark(Tab tab) {
     TabButton& t = tabs[tab];
-    SetShown(t.icon, false);
-    SetShown(t.iconLarge, true);
+    UpdateActive(t.icon, false);
+    UpdateActive(t.iconLarge, true);
     if (t.text) {
         t.text->face = "bold";
         t.text->fontSize = 36;
