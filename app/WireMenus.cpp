@@ -17,6 +17,7 @@
 #include "screens/BonusLevelPopupPanel.h"
 #include "screens/DailyGiftPanel.h"
 #include "screens/EnvironmentController.h"
+#include "screens/LevelPackUnlockedPanel.h"
 #include "screens/LevelSelectPanel.h"
 #include "screens/MainMenuPanel.h"
 #include "screens/TabBarPanel.h"
@@ -94,6 +95,16 @@ void WireLevelSelect(GameScene& scene, SceneFinder& find) {
         popup.noThanksButton = find.Get<Button>(b + "noThanksButton");
         select.bonusLevelPopupPanel = &popup;
         scene.panels.push_back(popupObject);
+    }
+    if (SceneObject* unlockedObject = find("LevelPackUnlockedPanel")) {
+        auto& unlocked = unlockedObject->AddComponent<LevelPackUnlockedPanel>();
+        const std::string u = "LevelPackUnlockedPanel/dialogBackImage/";
+        unlocked.soundManager = scene.sound;
+        unlocked.dialogBackImage = find.Get<Image>("LevelPackUnlockedPanel/dialogBackImage");
+        unlocked.levelPackNameText = find.Get<Label>(u + "levelPackNameText");
+        unlocked.okayButton = find.Get<Button>(u + "okayButton");
+        select.levelPackUnlockedPanel = &unlocked;
+        scene.panels.push_back(unlockedObject);
     }
     controller.levelSelectPanel = &select;
     controller.levelSelectExit = &select;

@@ -18,6 +18,7 @@
 #include "screens/BannerAfterASlide.h"
 #include "screens/BonusLevelPopupPanel.h"
 #include "screens/LevelPackPanel.h"
+#include "screens/LevelPackUnlockedPanel.h"
 
 namespace quorvel {
 
@@ -43,9 +44,11 @@ void LevelSelectPanel::BindCard(LevelPackPanel& card) {
     card.onStore = [this] {
         if (navigator) navigator->Open(ScreenId::Store);
     };
-    card.onBought = [this](int coins, const std::string& id) {
+    card.onBought = [this, &card](int coins, const std::string& id) {
         if (analytics) analytics->SpendCoins(coins, "level_pack_unlock", "level_pack_" + id);
         RefreshPlayButton();
+        if (levelPackUnlockedPanel && card.levelPack)
+            levelPackUnlockedPanel->Show(card.levelPack->levelPackName);
     };
 }
 

@@ -5,6 +5,7 @@
 #include "core/Constants.h"
 #include "screens/BonusLevelPopupPanel.h"
 #include "screens/LevelPackPanel.h"
+#include "screens/LevelPackUnlockedPanel.h"
 #include "screens/LevelSelectPanel.h"
 #include "screens/MainMenuPanel.h"
 #include "tests/screens/HudGame.h"
@@ -82,13 +83,26 @@ TEST_F(LevelSelectPanelTest, APackIsBoughtOnceAndOnlyWithTheCoinsForIt) {
     first = Card(0);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->unlockCoinAmountText->color, Color::White());
+    LevelPackUnlockedPanel& unlocked = *select().levelPackUnlockedPanel;
+    EXPECT_FALSE(unlocked.object().activeSelf());
     Tap(*first->unlockButton);
     Tap(*first->unlockButton);
     EXPECT_EQ(c().numCoins, 250) << "charged once";
     EXPECT_FALSE(first->levelPack->isCoinLocked());
     EXPECT_TRUE(first->levelPackCircles[0].greenCircleImage->object().activeSelf());
+    ASSERT_TRUE(unlocked.object().activeSelf()) << "the card says what was bought";
+    EXPECT_EQ(unlocked.levelPackNameText->text, first->levelPack->levelPackName);
     Seconds(1);
+    EXPECT_EQ(unlocked.dialogBackImage->transform().localScale.x, 1) << "grown and settled";
+    Tap(*select().playButton);  // under the card: out of reach
+    EXPECT_EQ(c().gameState, GameState::LevelSelect);
+    Tap(*unlocked.okayButton);
+    EXPECT_FALSE(unlocked.object().activeSelf());
     EXPECT_TRUE(Shown(select().playButton)) << "the bought pack can be played";
+    Tap(*select().playButton);
+    Seconds(1.5);
+    EXPECT_EQ(c().gameState, GameState::Game);
+    EXPECT_EQ(c().curLevelSet->levelSetName, LevelSetName::ChristmasWordPuzzles);
 }
 
 TEST_F(LevelSelectPanelTest, APastDailyPuzzleIsUnlockedByAnAdvert) {
