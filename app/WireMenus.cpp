@@ -174,6 +174,7 @@ void WireTabBar(GameScene& scene, SceneFinder& find) {
     bar.storePanel = find("StorePanel");
     bar.mainMenuPanel = scene.mainMenu;
     bar.levelSelectPanel = scene.levelSelect;
+    if (scene.backgroundsStore) bar.backgroundsStorePanel = &scene.backgroundsStore->object();
     const char* tabs[] = {"store", "stylization", "home", "tournament", "daily"};
     const char* icons[] = {"store", "stylization", "play", "tournament", "daily"};
     for (size_t i = 0; i < bar.tabs.size(); ++i) {

@@ -74,11 +74,9 @@ void MainMenuPanel::PlaySetPressed(LevelSetName name) {
     if (name != LevelSetName::WordPuzzles && !set->levelPacks.empty()) {
         const size_t p = static_cast<size_t>(std::max((set->levelNum - 1) / 9, 0));
         const LevelPack& pack = set->levelPacks[std::min(p, set->levelPacks.size() - 1)];
-        const bool gatedByTrophies =
-            name == LevelSetName::EmojiPuzzles || name == LevelSetName::LogoPuzzles;
-        const bool locked = gatedByTrophies ? gameController->GetLevelPackIsTrophyLocked(pack)
-                                            : pack.isCoinLocked();
-        if (locked) {
+        // Either lock diverts, whichever set it is on: the hard words' packs are closed by
+        // trophies and the logos' by coins, and a closed pack is never started from here.
+        if (pack.isCoinLocked() || gameController->GetLevelPackIsTrophyLocked(pack)) {
             LevelSelectPressed(name);
             return;
         }

@@ -22,6 +22,10 @@ void TabBarPanel::Start() {
 }
 
 void TabBarPanel::Update() {
+    // The backgrounds store covers the whole screen and the tab bar: closed from the stylization
+    // tab, which hid every screen, it leads home rather than to an empty page.
+    if (marked_ == Stylization && backgroundsStorePanel && !backgroundsStorePanel->activeSelf())
+        PlayButtonPressed(false);
     // No tournament runs yet, so none can be complete.
     UpdateActive(tournamentBadgeImage, false);
     if (gameController) UpdateActive(dailyBadgeImage, !gameController->DailyPuzzleIsCompleted());
@@ -39,6 +43,7 @@ void TabBarPanel::ResetTabButtons() {
 }
 
 void TabBarPanel::Mark(Tab tab) {
+    marked_ = tab;
     TabButton& t = tabs[tab];
     UpdateActive(t.icon, false);
     UpdateActive(t.iconLarge, true);
@@ -52,6 +57,7 @@ void TabBarPanel::HideScreens() {
     if (storePanel) storePanel->SetActive(false);
     if (mainMenuPanel) mainMenuPanel->object().SetActive(false);
     if (levelSelectPanel) levelSelectPanel->object().SetActive(false);
+    if (backgroundsStorePanel) backgroundsStorePanel->SetActive(false);
 }
 
 void TabBarPanel::StoreButtonPressed() {
