@@ -99,7 +99,10 @@ void LevelSelectPanel::RefreshPlayButton() {
 void LevelSelectPanel::LoadLevel(int levelNum) {
     if (!gameController || !gameController->curLevelSet || !navigator) return;
     const LevelSet& set = *gameController->curLevelSet;
-    if (levelNum >= static_cast<int>(set.levelObjects.size()) || isDoingAnimations) return;
+    // A set's last level is its coming-soon card, never played; the daily set ends on a puzzle.
+    const bool dailySet = set.levelSetName == LevelSetName::DailyPuzzles;
+    const int playable = static_cast<int>(set.levelObjects.size()) - (dailySet ? 0 : 1);
+    if (levelNum < 1 || levelNum > playable || isDoingAnimations) return;
     if (gameController->gameState != GameState::LevelSelect) return;  // already leaving
     if (soundManager) soundManager->PlayButtonSoundWithHaptic();
     LevelChoice choice;

@@ -128,6 +128,29 @@ TEST_F(LevelSelectPanelTest, APastDailyPuzzleIsUnlockedByAnAdvert) {
     EXPECT_EQ(store().GetInt("daily_level_unlocked" + std::to_string(yesterday)), 1);
 }
 
+TEST_F(LevelSelectPanelTest, TheLastDailyPuzzleOpensLikeAnyOtherButAComingSoonCardNever) {
+    Open(LevelSetName::DailyPuzzles, {{"level", 12}});
+    const int last = static_cast<int>(c().curLevelSet->levelObjects.size());
+    ASSERT_NE(c().GetDailyPuzzleIndexForToday(), last - 1);
+    select().list->JumpToItem((last - 1) / 9, LevelSelectPanel::PACK_OFFSET);
+    Seconds(0.1);
+    LevelPackPanel* card = Card((last - 1) / 9);
+    ASSERT_NE(card, nullptr);
+    LevelPackCircle& circle = card->levelPackCircles[(last - 1) % 9];
+    ASSERT_EQ(circle.levelNum, last);
+    Tap(*circle.button);
+    ASSERT_EQ(ads.requests.size(), 1u) << "the year's last puzzle is unlocked like the others";
+    EXPECT_EQ(ads.requests[0].first, "daily_puzzle_unlock");
+
+    // In a set that ends on its coming-soon card, that card is never a level.
+    c().navigator.GoToLevelSelect(LevelSetName::WordPuzzles);
+    Seconds(1);
+    const int soon = static_cast<int>(c().curLevelSet->levelObjects.size());
+    select().LoadLevel(soon);
+    Seconds(1.5);
+    EXPECT_EQ(c().gameState, GameState::LevelSelect);
+}
+
 TEST_F(LevelSelectPanelTest, AFinishedPackCelebratesThenOffersItsBonusLevel) {
     Start({{"level", 9}, {"coins", 0}});
     select().adManager = &ads;
