@@ -35,12 +35,7 @@ std::unique_ptr<GameApp> OnTheMenu(const char* name, const fs::path& root, std::
         setenv("QUORVEL_DATA_ROOT", root.c_str(), 1);
     fs::path dir = fs::temp_directory_path() / name;
     fs::remove_all(dir);
-    Options o;
-    o.headless = true;
-    o.dataDir = dir.string();
-    o.now = 1709632800.0;  // 2024-03-05T10:00:00Z
-    o.seed = 1;
-    o.seedGiven = true;
+    Options o = FixedHeadlessOptions(dir.string());
     auto app = std::make_unique<GameApp>();
     if (!app->Setup(o, error)) return nullptr;
     app->store().SetInt("level", 12);
@@ -53,14 +48,7 @@ std::unique_ptr<GameApp> OnTheMenu(const char* name, const fs::path& root, std::
 }
 
 void Tap(GameApp& app, const Component& c) {
-    InputEvent down;
-    down.kind = InputEvent::Kind::PointerDown;
-    down.pointerId = 1;
-    down.inCanvasUnits = true;
-    down.position = EventSystem::TapPoint(c.transform());
-    InputEvent up = down;
-    up.kind = InputEvent::Kind::PointerUp;
-    app.Frame({down, up});
+    app.Frame(EventSystem::TapEvents(c.transform()));
 }
 
 void BM_MainMenuFrame(benchmark::State& state) {

@@ -134,12 +134,7 @@ int main(int argc, char** argv) {
         for (const Shot& shot : Shots()) {
             fs::path data = fs::temp_directory_path() / "quorvel-overlay-shots";
             fs::remove_all(data);
-            Options o;
-            o.headless = true;
-            o.dataDir = data.string();
-            o.now = 1709632800.0;  // 2024-03-05T10:00:00Z
-            o.seed = 1;
-            o.seedGiven = true;
+            Options o = FixedHeadlessOptions(data.string());
             o.windowWidth = w;
             o.windowHeight = h;
             GameApp app;

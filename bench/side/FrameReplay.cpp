@@ -110,12 +110,7 @@ struct Scenario {
 bool Open(Scenario& s, const fs::path& dir, std::string& error) {
     Log::SetQuiet(true);
     fs::remove_all(dir);
-    Options o;
-    o.headless = true;
-    o.dataDir = dir.string();
-    o.now = 1709632800.0;  // 2024-03-05T10:00:00Z
-    o.seed = 1;
-    o.seedGiven = true;
+    Options o = FixedHeadlessOptions(dir.string());
     if (!s.app.Setup(o, error)) return false;
     s.display = dynamic_cast<HeadlessDisplay*>(s.app.display());
     if (!s.display) error = "no offscreen display";
@@ -296,14 +291,7 @@ void CompareRun(const char* what, Scenario& s, const Run& run, int rounds) {
 }
 
 std::vector<InputEvent> TapAt(const Component& c) {
-    InputEvent down;
-    down.kind = InputEvent::Kind::PointerDown;
-    down.pointerId = 1;
-    down.inCanvasUnits = true;
-    down.position = EventSystem::TapPoint(c.transform());
-    InputEvent up = down;
-    up.kind = InputEvent::Kind::PointerUp;
-    return {down, up};
+    return EventSystem::TapEvents(c.transform());
 }
 
 // Frames without input, to add to a run.
