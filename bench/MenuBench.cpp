@@ -123,7 +123,13 @@ void BM_OpenLevelSelect(benchmark::State& state) {
     unsetenv("QUORVEL_DATA_ROOT");
     if (!root.empty()) fs::remove_all(root);
 }
-BENCHMARK(BM_OpenLevelSelect)->Arg(0)->Arg(40)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Bounded: every opening is followed by a second of untimed frames on the way back.
+BENCHMARK(BM_OpenLevelSelect)
+    ->Arg(0)
+    ->Arg(40)
+    ->Iterations(40)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace quorvel
