@@ -1,0 +1,180 @@
+#include <climits>
+#include <set>
+#include <string>
+
+#include "core/Constants.h"
+#include "core/StoreKeys.h"
+#include "engagement/QuestManager.h"
+#include "engagement/QuestPanel.h"
+#include "platform/Clock.h"
+#include "play/HintPanel.h"
+#include "tests/screens/HudGame.h"
+
+namespace quorvel {
+namespace {
+
+using T = Quest::QuestType;
+
+// The quest screen in the whole game, on a save that holds a known set of quests: levels, hints
+// and coins, an hour from their expiry.
+class QuestPanelTest : public HudGame {
+  protected:
+    void StartWithQuests(int levelsDone = 0, std::vector<std::pair<std::string, int>> more = {}) {
+        std::vector<std::pair<std::string, int>> keys = {
+            {"level", 2},
+            {"coins", 300},
+            {"hints", 3},
+            {StoreKeys::kQuestRefreshTime, static_cast<int>(kNow) + 3600},
+            {StoreKeys::QuestType(0), static_cast<int>(T::completeLevel)},
+            {StoreKeys::QuestTotal(0), levelsDone},
+            {StoreKeys::QuestType(1), static_cast<int>(T::useHint)},
+            {StoreKeys::QuestType(2), static_cast<int>(T::coins)},
+        };
+        keys.insert(keys.end(), more.begin(), more.end());
+        Start(keys);
+        // Adverts that pay at once, through the controller as the ads manager does.
+        screen().adManager = &ads;
+    }
+    QuestManager& quests() { return *app->scene().questManager; }
+    QuestPanel& screen() { return *app->scene().questPanel; }
+    const Quest& Slot(int k) { return quests().quests.at(k); }
+    void OpenQuests() {
+        ASSERT_TRUE(Shown(header().questButton));
+        Tap(*header().questButton);
+        Seconds(0.7);
+        ASSERT_TRUE(screen().onScreen());
+    }
+    void Solve() {
+        c().levelTimeElapsed = 5;
+        c().ChangeGameState(GameState::LevelComplete);
+        Seconds(1.25);
+        Seconds(4.5);  // the NEXT button grows after 4 s
+        Tap(*panel().noThanksButton);
+        Seconds(4);
+    }
+    bool Ready(int k) {
+        Button* b = screen().slots[k].collectButton;
+        return Shown(b) && b->interactable;
+    }
+};
+
+TEST_F(QuestPanelTest, TheHeaderButtonOpensTheQuestScreenAndCloseSlidesItAway) {
+    StartWithQuests();
+    OpenQuests();
+    EXPECT_TRUE(c().navigator.standInRequests().empty()) << "no stand-in card any more";
+    EXPECT_EQ(screen().slots[0].questHeaderText->text, "Complete 5 Levels");
+    EXPECT_EQ(screen().slots[1].questHeaderText->text, "Use 1 Hint");
+    EXPECT_EQ(screen().slots[2].questHeaderText->text, "Collect 200 Coins");
+    EXPECT_EQ(screen().slots[0].coinAmountText->text, "x 20");
+    EXPECT_TRUE(Shown(screen().slots[0].starIconImage));
+    EXPECT_FALSE(Shown(screen().slots[0].coinIconImage));
+    EXPECT_TRUE(Shown(screen().slots[1].hintIconImage));
+    EXPECT_TRUE(Shown(screen().slots[2].coinIconImage));
+    EXPECT_EQ(screen().refreshTimeText->text, "Refresh in 01:00:00");
+    EXPECT_EQ(screen().coinTotalText->text, "300");
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_FALSE(Ready(k)) << k;
+        EXPECT_EQ(screen().slots[k].collectButton->object().GetComponent<Image>()->color,
+                  Constants::BUTTON_DISABLED_GREEN_COLOR);
+    }
+    Tap(*screen().closeButton);
+    Seconds(0.7);
+    EXPECT_FALSE(screen().onScreen());
+    EXPECT_FALSE(Shown(&screen()));
+}
+
+TEST_F(QuestPanelTest, LevelsAndHintsAdvanceQuestsAndAClaimPaysOnceAndShowsTheNextTier) {
+    StartWithQuests(4);
+    const int coinsBefore = c().numCoins;
+    Solve();
+    EXPECT_EQ(Slot(0).currentTotal, 5);
+    const int levelCoins = c().numCoins - coinsBefore;
+    EXPECT_GT(levelCoins, 0);
+    EXPECT_EQ(Slot(2).currentTotal, levelCoins) << "the level's coins count for the coins quest";
+    ASSERT_TRUE(c().gameState == GameState::Game || c().gameState == GameState::Hint);
+
+    Tap(*app->scene().hints->hintButton);
+    EXPECT_EQ(Slot(1).currentTotal, 1);
+    EXPECT_EQ(header().questBadgeNumberText->text, "2");
+    EXPECT_TRUE(Shown(header().questBadgeIconImage));
+
+    OpenQuests();
+    ASSERT_TRUE(Ready(0));
+    EXPECT_EQ(screen().slots[0].collectButton->object().GetComponent<Image>()->color,
+              Constants::LETTER_GREEN);
+    const int before = c().numCoins;
+    // Two taps in one frame and one more as the coins fly: one reward.
+    Button& collect = *screen().slots[0].collectButton;
+    collect.onClick();
+    collect.onClick();
+    Tap(collect);
+    EXPECT_EQ(c().numCoins, before + 20) << "paid at once, and once";
+    EXPECT_EQ(store().GetInt(StoreKeys::kCoins), before + 20);
+    EXPECT_EQ(Slot(0).amountClaimed, 1);
+    EXPECT_EQ(store().GetInt(StoreKeys::QuestAmountClaimed(0)), 1);
+    EXPECT_EQ(screen().slots[0].questHeaderText->text, "Complete 10 Levels");
+    EXPECT_EQ(screen().slots[0].questAmountText->text, "5 / 10");
+    EXPECT_EQ(screen().slots[0].coinAmountText->text, "x 30");
+    EXPECT_FALSE(Ready(0));
+    EXPECT_EQ(Slot(2).currentTotal, levelCoins + 20) << "a quest's reward counts as coins too";
+    EXPECT_LT(std::stoi(screen().coinTotalText->text), before + 20) << "coins still in the air";
+    Seconds(3.2);
+    EXPECT_EQ(screen().coinTotalText->text, std::to_string(before + 20));
+    EXPECT_EQ(header().coinText->text, std::to_string(before + 20));
+    EXPECT_EQ(header().questBadgeNumberText->text, "1");
+}
+
+TEST_F(QuestPanelTest, AfterTheThirdClaimTheQuestShowsCollectedWhateverIsCountedLater) {
+    StartWithQuests(0, {{StoreKeys::QuestTotal(1), 10}, {StoreKeys::QuestAmountClaimed(1), 2}});
+    OpenQuests();
+    ASSERT_TRUE(Ready(1));
+    Tap(*screen().slots[1].collectButton);
+    EXPECT_FALSE(Shown(screen().slots[1].collectButton));
+    EXPECT_TRUE(Shown(screen().slots[1].collectedText));
+    quests().IncreaseQuestTotal(T::useHint, 5);
+    screen().UpdateQuests();
+    EXPECT_FALSE(Shown(screen().slots[1].collectButton));
+    EXPECT_TRUE(Shown(screen().slots[1].collectedText));
+    EXPECT_EQ(screen().slots[1].questAmountText->text, "10 / 10");
+}
+
+TEST_F(QuestPanelTest, RefreshByAdvertDrawsANewSetOnceACycleAndADayLaterTheButtonIsBack) {
+    StartWithQuests(3);
+    OpenQuests();
+    ASSERT_TRUE(Shown(screen().refrshButton));
+    Tap(*screen().refrshButton);
+    EXPECT_EQ(ads.requests.back(), (std::pair<std::string, RewardType>{
+                                       "quest_refresh", RewardType::questRefreshReward}));
+    Seconds(12);
+    EXPECT_EQ(store().GetInt(StoreKeys::kQuestsRefreshed), 1);
+    EXPECT_FALSE(Shown(screen().refrshButton));
+    EXPECT_EQ(Slot(0).currentTotal, 0) << "the new set starts from nothing";
+    // The headless game's clock stands still between frames.
+    EXPECT_EQ(store().GetInt(StoreKeys::kQuestRefreshTime), static_cast<int>(kNow) + 86400);
+    EXPECT_EQ(screen().refreshTimeText->text, "Refresh in 24:00:00");
+    Tap(*screen().refrshButton);
+    EXPECT_EQ(ads.requests.size(), 1u) << "hidden, and asks nothing more";
+
+    Platform::Get().clock->Jump(86400);
+    Seconds(1.1);
+    EXPECT_TRUE(Shown(screen().refrshButton)) << "a new cycle, a new chance";
+    EXPECT_EQ(store().GetInt(StoreKeys::kQuestsRefreshed), 0);
+    std::set<T> kinds;
+    for (const Quest& q : quests().quests) kinds.insert(q.type);
+    EXPECT_EQ(kinds.size(), 3u);
+}
+
+TEST_F(QuestPanelTest, ADamagedSaveOpensASaneScreen) {
+    StartWithQuests(-40, {{StoreKeys::QuestType(1), 12},
+                          {StoreKeys::QuestAmountClaimed(2), -3},
+                          {StoreKeys::kQuestRefreshTime, INT_MAX}});
+    OpenQuests();
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_FALSE(screen().slots[k].questHeaderText->text.empty()) << k;
+        EXPECT_EQ(screen().slots[k].questAmountText->text.find('-'), std::string::npos) << k;
+    }
+    EXPECT_EQ(screen().refreshTimeText->text, "Refresh in 24:00:00");
+}
+
+}  // namespace
+}  // namespace quorvel
