@@ -1,4 +1,5 @@
 #include <climits>
+#include <random>
 #include <set>
 #include <string>
 
@@ -175,6 +176,57 @@ TEST_F(QuestPanelTest, ADamagedSaveOpensASaneScreen) {
     }
     EXPECT_EQ(screen().refreshTimeText->text, "Refresh in 24:00:00");
 }
+
+// Taps faster than the slides and the coin flights: open, collect, close, refresh and the
+// header's button in any order, with taps landing mid-slide and mid-flight. Every tier pays
+// exactly its reward once, the save agrees with the screen, and the counters settle.
+class QuestHammer : public QuestPanelTest, public testing::WithParamInterface<unsigned> {};
+
+TEST_P(QuestHammer, TapsFasterThanTheAnimationsPayEachTierOnce) {
+    std::mt19937 rng(GetParam());
+    // Every quest far past its last target: up to nine claims to make.
+    StartWithQuests(1000, {{StoreKeys::QuestTotal(1), 1000}, {StoreKeys::QuestTotal(2), 5000}});
+    const int start = c().numCoins;
+    int expected = 0;
+    std::vector<Button*> buttons = {header().questButton, screen().closeButton,
+                                    screen().refrshButton};
+    for (auto& slot : screen().slots) buttons.push_back(slot.collectButton);
+    for (int action = 0; action < 300; ++action) {
+        const std::vector<Quest> before = quests().quests;
+        Button* b = buttons[std::uniform_int_distribution<size_t>(0, buttons.size() - 1)(rng)];
+        const int how = std::uniform_int_distribution<int>(0, 9)(rng);
+        if (how < 3 && Shown(b)) {
+            b->onClick();  // two presses inside one frame
+            b->onClick();
+        } else if (Shown(b)) {
+            Tap(*b);
+        }
+        for (int f = std::uniform_int_distribution<int>(0, 40)(rng); f > 0; --f) Frame();
+        const std::vector<Quest>& now = quests().quests;
+        ASSERT_EQ(now.size(), 3u);
+        for (size_t k = 0; k < 3; ++k) {
+            if (now[k].type != before[k].type) continue;  // the refresh drew a new set
+            // Two quick presses may claim two tiers, each only once it is reached.
+            for (int tier = before[k].amountClaimed; tier < now[k].amountClaimed; ++tier) {
+                ASSERT_GE(now[k].currentTotal, now[k].targetAmounts[std::min(tier, 2)]);
+                expected += now[k].rewardAmounts[std::min(tier, 2)];
+            }
+            ASSERT_LE(now[k].amountClaimed, 3);
+            ASSERT_EQ(store().GetInt(StoreKeys::QuestAmountClaimed(static_cast<int>(k))),
+                      now[k].amountClaimed);
+        }
+        ASSERT_EQ(c().numCoins, start + expected) << "action " << action;
+        ASSERT_EQ(store().GetInt(StoreKeys::kCoins), c().numCoins);
+    }
+    Seconds(4);
+    EXPECT_EQ(header().coinText->text, std::to_string(c().numCoins)) << "coins left in the air";
+    if (screen().onScreen()) {
+        EXPECT_EQ(screen().coinTotalText->text, std::to_string(c().numCoins));
+    }
+    EXPECT_GT(expected, 0) << "no claim was ever reached";
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, QuestHammer, testing::Values(1u, 2u, 3u));
 
 }  // namespace
 }  // namespace quorvel
