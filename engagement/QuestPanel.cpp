@@ -161,7 +161,8 @@ Coroutine QuestPanel::FlyHint(int slot) {
 
 void QuestPanel::OnCanvasChanged() {
     fit_.Remember(object());
-    fit_.Apply(30, 30);
+    // Clear of the banner strip along the bottom edge.
+    fit_.Apply(30, 120);
 }
 
 }  // namespace quorvel
