@@ -7,6 +7,7 @@
 #include "core/StoreKeys.h"
 #include "engagement/QuestManager.h"
 #include "engagement/QuestPanel.h"
+#include "monetisation/AdManager.h"
 #include "platform/Clock.h"
 #include "play/HintPanel.h"
 #include "tests/screens/HudGame.h"
@@ -176,6 +177,56 @@ TEST_F(QuestPanelTest, ADamagedSaveOpensASaneScreen) {
     }
     EXPECT_EQ(screen().refreshTimeText->text, "Refresh in 24:00:00");
 }
+
+// Each part of the screen at each window shape: on the canvas, clear of the others and of the
+// banner strip along the bottom edge.
+class QuestLayout : public QuestPanelTest,
+                    public testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(QuestLayout, EveryPartFitsTheCanvasApartFromTheOthersAndAboveTheBanner) {
+    windowWidth = GetParam().first;
+    windowHeight = GetParam().second;
+    StartWithQuests();
+    // The banner the main menu puts up stays under every screen.
+    app->scene().adManager->ShowBannerAd();
+    Seconds(1.5);
+    OpenQuests();
+    struct Box {
+        std::string name;
+        float left, bottom, right, top;
+    };
+    auto box = [](const SceneObject& o) {
+        const Transform& t = o.transform;
+        const Vec2 a = t.LocalToWorld({-t.pivot.x * t.size.x, -t.pivot.y * t.size.y});
+        const Vec2 b = t.LocalToWorld({(1 - t.pivot.x) * t.size.x, (1 - t.pivot.y) * t.size.y});
+        return Box{o.name, std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+                   std::max(a.y, b.y)};
+    };
+    const Vec2 canvas = app->scene().canvas->transform.size;
+    SceneObject* banner = app->scene().canvas->Find("Adverts/TestBanner");
+    ASSERT_TRUE(banner && banner->activeInHierarchy());
+    const float floor = box(*banner).top;
+    std::vector<Box> parts;
+    SceneObject& root = screen().object();
+    for (size_t i = 0; i < root.childCount(); ++i) parts.push_back(box(*root.child(i)));
+    for (const Box& b : parts) {
+        EXPECT_GE(b.left, -0.5f) << b.name;
+        EXPECT_LE(b.right, canvas.x + 0.5f) << b.name;
+        EXPECT_GE(b.bottom, floor - 0.5f) << b.name << " under the banner";
+        EXPECT_LE(b.top, canvas.y + 0.5f) << b.name;
+    }
+    for (size_t i = 0; i < parts.size(); ++i)
+        for (size_t j = i + 1; j < parts.size(); ++j) {
+            const Box &a = parts[i], &b = parts[j];
+            EXPECT_FALSE(a.left < b.right && b.left < a.right && a.bottom < b.top &&
+                         b.bottom < a.top)
+                << a.name << " on " << b.name;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, QuestLayout,
+                         testing::Values(std::pair{1080, 1920}, std::pair{1080, 2340},
+                                         std::pair{1536, 2048}, std::pair{1920, 1080}));
 
 // Taps faster than the slides and the coin flights: open, collect, close, refresh and the
 // header's button in any order, with taps landing mid-slide and mid-flight. Every tier pays
