@@ -10,6 +10,7 @@
 #include "monetisation/AdManager.h"
 #include "platform/Clock.h"
 #include "play/HintPanel.h"
+#include "play/HintRewardPanel.h"
 #include "tests/screens/HudGame.h"
 
 namespace quorvel {
@@ -138,6 +139,24 @@ TEST_F(QuestPanelTest, AfterTheThirdClaimTheQuestShowsCollectedWhateverIsCounted
     EXPECT_FALSE(Shown(screen().slots[1].collectButton));
     EXPECT_TRUE(Shown(screen().slots[1].collectedText));
     EXPECT_EQ(screen().slots[1].questAmountText->text, "10 / 10");
+}
+
+TEST_F(QuestPanelTest, ATierThatPaysOneIsANormalHintFlownToTheHintCounter) {
+    StartWithQuests(5);
+    quests().quests[0].rewardAmounts = {1, 1, 1};
+    OpenQuests();
+    EXPECT_TRUE(Shown(screen().slots[0].hintRewardAmountIconImage));
+    EXPECT_FALSE(Shown(screen().slots[0].coinRewardAmountIconImage));
+    const int coins = c().numCoins, hints = c().numHints;
+    Tap(*screen().slots[0].collectButton);
+    EXPECT_EQ(c().numHints, hints + 1);
+    EXPECT_EQ(store().GetInt(StoreKeys::kHints), hints + 1);
+    EXPECT_EQ(c().numCoins, coins) << "a hint, not one coin";
+    EXPECT_EQ(Slot(0).amountClaimed, 1);
+    Seconds(0.3);
+    EXPECT_NEAR(app->scene().hintReward->normalHintPopoutPanel->transform.localPosition.x,
+                HintRewardPanel::kShownX, 1)
+        << "the hint counter slid out to receive it";
 }
 
 TEST_F(QuestPanelTest, RefreshByAdvertDrawsANewSetOnceACycleAndADayLaterTheButtonIsBack) {
