@@ -22,8 +22,9 @@ constexpr double kNow = 1709632800.0;
 // A long-lived save: the quest keys among thousands of others.
 constexpr int kOtherKeys = 4000;
 
-// The once-a-second check on a saved set (nothing expires): the time left from the stored
-// expiry and the clock, and the quests with a tier ready for the header's badge.
+// The once-a-second check on a saved set (nothing expires): the time left from the expiry and
+// the clock, and the quests with a tier ready for the header's badge. The store, which holds
+// the expiry among thousands of keys, is only written when the expiry moves.
 void BM_QuestCheckOnceASecond(benchmark::State& state) {
     auto store = KeyValueStore::InMemory();
     FixedClock clock(kNow);

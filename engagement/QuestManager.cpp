@@ -125,7 +125,8 @@ void QuestManager::GenerateNewQuests() {
     ready_ = true;
     KeyValueStore& store = SaveManager::store();
     KeyValueStore::Batch batch(store);
-    store.SetInt(StoreKeys::kQuestRefreshTime, Saturate(Now() + kCycleSeconds));
+    refreshTime_ = Saturate(Now() + kCycleSeconds);
+    store.SetInt(StoreKeys::kQuestRefreshTime, refreshTime_);
     store.SetInt(StoreKeys::kQuestsRefreshed, 0);
     quests.clear();
     while (quests.size() < kQuestCount) {
@@ -149,6 +150,7 @@ void QuestManager::SaveQuests() {
 
 void QuestManager::LoadQuests() {
     ready_ = true;
+    refreshTime_ = SaveManager::LoadInt(StoreKeys::kQuestRefreshTime);
     quests.clear();
     bool repaired = false;
     for (int slot = 0; slot < kQuestCount; ++slot) {
@@ -175,13 +177,14 @@ void QuestManager::LoadQuests() {
 }
 
 void QuestManager::CheckQuestRefresh() {
+    EnsureQuests();
     const int64_t now = Now();
-    KeyValueStore& store = SaveManager::store();
-    int64_t left = int64_t{store.GetInt(StoreKeys::kQuestRefreshTime)} - now;
+    int64_t left = int64_t{refreshTime_} - now;
     if (left > kCycleSeconds) {
         // The device clock went back (or the stored moment is nonsense): a cycle never runs
         // longer than a day from now, so the countdown stays within one and nothing repeats.
-        store.SetInt(StoreKeys::kQuestRefreshTime, Saturate(now + kCycleSeconds));
+        refreshTime_ = Saturate(now + kCycleSeconds);
+        SaveManager::SaveInt(StoreKeys::kQuestRefreshTime, refreshTime_);
         left = kCycleSeconds;
     }
     questRefreshTimeLeft = static_cast<int32_t>(std::max<int64_t>(left, 0));

@@ -54,6 +54,8 @@ class QuestManager : public Behaviour,
     bool HasQuestOfType(Quest::QuestType type, size_t before) const;
     Quest DrawDistinct(size_t before);
     bool ready_ = false;
+    // The stored expiry, kept here since only this class writes it.
+    int32_t refreshTime_ = 0;
     float sinceCheck_ = 0;
 };
 
