@@ -127,6 +127,20 @@ TEST_F(QuestPanelTest, LevelsAndHintsAdvanceQuestsAndAClaimPaysOnceAndShowsTheNe
     EXPECT_EQ(header().questBadgeNumberText->text, "1");
 }
 
+TEST_F(QuestPanelTest, AGameStoppedWhileTheRewardFliesKeepsTheRewardAndTheClaim) {
+    StartWithQuests(5);
+    OpenQuests();
+    const int before = c().numCoins;
+    Tap(*screen().slots[0].collectButton);
+    Frame();
+    Relaunch();
+    EXPECT_EQ(c().numCoins, before + 20) << "the coins were the player's from the claim on";
+    EXPECT_EQ(Slot(0).amountClaimed, 1);
+    EXPECT_EQ(header().coinText->text, std::to_string(before + 20));
+    OpenQuests();
+    EXPECT_FALSE(Ready(0)) << "and the tier cannot be claimed again";
+}
+
 TEST_F(QuestPanelTest, AfterTheThirdClaimTheQuestShowsCollectedWhateverIsCountedLater) {
     StartWithQuests(0, {{StoreKeys::QuestTotal(1), 10}, {StoreKeys::QuestAmountClaimed(1), 2}});
     OpenQuests();
