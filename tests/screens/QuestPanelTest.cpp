@@ -127,6 +127,22 @@ TEST_F(QuestPanelTest, LevelsAndHintsAdvanceQuestsAndAClaimPaysOnceAndShowsTheNe
     EXPECT_EQ(header().questBadgeNumberText->text, "1");
 }
 
+TEST_F(QuestPanelTest, OpenedAgainWhileItSlidesAwayItStaysUp) {
+    StartWithQuests();
+    OpenQuests();
+    Tap(*screen().closeButton);
+    for (int f = 0; f < 10; ++f) Frame();
+    header().QuestButtonPressed();
+    Seconds(1);
+    EXPECT_TRUE(screen().onScreen()) << "the close's end must not hide the screen opened since";
+    Tap(*screen().closeButton);
+    header().QuestButtonPressed();
+    Tap(*screen().closeButton);
+    Seconds(1);
+    EXPECT_FALSE(Shown(&screen()));
+    EXPECT_EQ(c().gameState, GameState::Game);
+}
+
 TEST_F(QuestPanelTest, AGameStoppedWhileTheRewardFliesKeepsTheRewardAndTheClaim) {
     StartWithQuests(5);
     OpenQuests();
