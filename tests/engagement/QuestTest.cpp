@@ -289,10 +289,10 @@ TEST_F(QuestManagerTest, ADamagedSaveStartsOnThreeSaneQuests) {
         bool keepsSlot0;  // slot 0 (a coins quest with 7 done) is kept as it was
         bool redrawn;     // a new cycle was drawn
     } cases[] = {
-        {"KindTooHigh", {{"quest_1_type", 9}}, true, false},
+        {"KindTooHigh", {{"quest_1_type", 9}, {"quest_2_type", INT_MAX}}, true, false},
         {"KindNegative", {{"quest_1_type", -1}, {"quest_2_type", INT_MIN}}, true, false},
         {"SameKindTwice", {{"quest_1_type", 7}}, true, false},
-        {"NegativeTotal", {{"quest_0_total", -50}}, false, false},
+        {"NegativeTotal", {{"quest_0_total", -50}, {"quest_1_total", INT_MIN}}, false, false},
         {"ClaimsOutOfRange",
          {{"quest_0_amount_claimed", 99}, {"quest_1_amount_claimed", -4}},
          false,
