@@ -15,5 +15,6 @@ void WireEconomy(GameScene& scene, SceneFinder& find);  // wallet, hints, store 
 void WireMenus(GameScene& scene, SceneFinder& find);    // main menu and tab bar
 // The ads manager and the local test adverts, which behave as `mode` says.
 void WireAdverts(GameScene& scene, SceneFinder& find, TestAdvertMode mode);
+void WireQuests(GameScene& scene, SceneFinder& find);  // quest manager and quest screen
 
 }  // namespace quorvel
