@@ -138,6 +138,10 @@ bool GameApp::Setup(const Options& options, std::string& error) {
         error = settingsError;
         return false;
     }
+    // The data folder's settings.json points the outside services elsewhere (a local receipt
+    // backend); a faulty one is named in the log and the shipped settings stand.
+    if (!Settings::LoadOverride(dataDir + "/settings.json", settingsError))
+        Log::Error(settingsError);
 
     SdlSetup::Init();
     const bool sized = options.windowWidth > 0 && options.windowHeight > 0;
