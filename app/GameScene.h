@@ -30,6 +30,10 @@ class EnvironmentController;
 class BackgroundPanel;
 class BackgroundsStorePanel;
 class AnalyticsKit;
+class DebugManager;
+class LoadingPanel;
+class PrivacyPolicyUpdateManager;
+class CrossPromoSlot;
 
 // What the scene is built from and with, handed in rather than reached through globals.
 struct SceneSetup {
@@ -37,6 +41,7 @@ struct SceneSetup {
     std::string assetsDir;   // the sprites the layouts name must be under it
     TestAdvertMode ads = TestAdvertMode::Fill;
     AnalyticsKit* analytics = nullptr;  // required
+    bool splash = false;                // the start-up splash shows
 };
 
 // The composition root: builds the scene from the screen layout and the catalogue, then sets
@@ -63,6 +68,10 @@ struct GameScene {
     EnvironmentController* environment = nullptr;
     BackgroundPanel* background = nullptr;
     BackgroundsStorePanel* backgroundsStore = nullptr;
+    DebugManager* debugManager = nullptr;
+    LoadingPanel* splash = nullptr;
+    PrivacyPolicyUpdateManager* privacyNotice = nullptr;  // owned by the start-up sequence
+    CrossPromoSlot* crossPromo = nullptr;
     // Screens and dialogs a script's "panels" reports when they are shown.
     std::vector<SceneObject*> panels;
 

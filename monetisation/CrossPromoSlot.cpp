@@ -86,7 +86,9 @@ void CrossPromoSlot::Start() {
     // The slot only marks a place: nothing of it is drawn.
     if (auto* image = object().GetComponent<Image>()) image->enabled = false;
     Log::Info("Start - " + object().name + " :: Active = " + (_active ? "True" : "False"));
-    HideCrossPromo();
+    // A show asked for before the slot's first frame stands: the screen that holds it shows it
+    // as it opens, which is the same frame.
+    if (!_active) HideCrossPromo();
 }
 
 void CrossPromoSlot::OnEnable() {

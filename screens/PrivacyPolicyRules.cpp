@@ -133,8 +133,7 @@ const char* PrivacyPolicyRules::DecisionName(Decision decision) {
     return "";
 }
 
-std::optional<int> PrivacyPolicyRules::CompareVersions(const std::string& a,
-                                                       const std::string& b) {
+std::optional<int> PrivacyPolicyRules::CompareVersions(const std::string& a, const std::string& b) {
     auto pa = VersionParts(a), pb = VersionParts(b);
     if (!pa || !pb) return std::nullopt;
     for (size_t i = 0; i < std::max(pa->size(), pb->size()); ++i) {

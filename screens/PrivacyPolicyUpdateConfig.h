@@ -23,7 +23,7 @@ struct PrivacyPolicyUpdateConfig {
     // Missing fields keep their defaults; a field of the wrong type makes the record unreadable
     // (nullopt, with error naming the field), as a fetch that failed.
     static std::optional<PrivacyPolicyUpdateConfig> FromJson(const nlohmann::json& record,
-                                                            std::string& error);
+                                                             std::string& error);
 };
 
 }  // namespace quorvel

@@ -11,6 +11,7 @@
 #include "platform/services/AdMediation.h"
 #include "platform/services/GlobalConfigHandler.h"
 #include "platform/services/ServiceEvent.h"
+#include "platform/services/VantorInstallData.h"
 #include "screens/PrivacyPolicyUpdateUI.h"
 #include "screens/PrivacyPolicyUpdateUtils.h"
 
@@ -34,8 +35,8 @@ PrivacyPolicyUpdateManager::~PrivacyPolicyUpdateManager() {
 
 void PrivacyPolicyUpdateManager::SetReturningUser(bool isReturningUser) {
     _IsReturningUser = isReturningUser;
-    Log::Info(std::string(kTag) + "Returning user explicitly set to: " +
-              (isReturningUser ? "True" : "False"));
+    Log::Info(std::string(kTag) +
+              "Returning user explicitly set to: " + (isReturningUser ? "True" : "False"));
 }
 
 void PrivacyPolicyUpdateManager::ClearReturningUser() {
@@ -63,7 +64,26 @@ void PrivacyPolicyUpdateManager::Raise(bool shown) {
         if (e.shown == shown && e.handler) e.handler();
 }
 
-void PrivacyPolicyUpdateManager::Initialize() {
+std::optional<std::string> PrivacyPolicyUpdateManager::Initialize(MainThreadDispatcher&,
+                                                                  const VantorCoreData& coreData) {
+    if (!coreData.appVersion.empty()) services.appVersion = coreData.appVersion;
+    VantorInstallData install = VantorInstallData::Ensure(services.appVersion);
+    services.installVersion = install.installVersion;
+    services.installDate = install.installDate;
+    services.coreInitialized = [] { return VantorCore::Get().initialized(); };
+    services.onCoreInitialized = [](std::function<void()> action) {
+        VantorCore::Get().OnInitialized(std::move(action));
+    };
+    Begin();
+    return std::nullopt;
+}
+
+void PrivacyPolicyUpdateManager::Shutdown() {
+    *alive_ = false;
+    alive_ = std::make_shared<bool>(true);
+}
+
+void PrivacyPolicyUpdateManager::Begin() {
     tried_ = false;
     const bool returning = PrivacyPolicyRules::IsReturningUser(
         _IsReturningUser, services.appVersion, services.installVersion);
@@ -82,10 +102,10 @@ void PrivacyPolicyUpdateManager::Initialize() {
         return;
     }
     // A fresh install: only note when the advertising service first started.
-    AdMediation::Get().OnStarted([alive = std::weak_ptr<bool>(alive_)](
-                                     const AdMediation::Configuration&) {
-        if (alive.lock()) SaveMaxInitialized();
-    });
+    AdMediation::Get().OnStarted(
+        [alive = std::weak_ptr<bool>(alive_)](const AdMediation::Configuration&) {
+            if (alive.lock()) SaveMaxInitialized();
+        });
 }
 
 void PrivacyPolicyUpdateManager::SaveMaxInitialized() {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/services/VantorCore.h"
 #include "screens/PrivacyPolicyRules.h"
 #include "screens/PrivacyPolicyUpdateConfig.h"
 
@@ -16,7 +17,7 @@ class PrivacyPolicyUpdateUI;
 // shows it over whatever is up and remembers per notice id that it was acknowledged. A fresh
 // install only records when the advertising service first started; the notice is considered
 // from the next start on, or at once for a player updated from an older build.
-class PrivacyPolicyUpdateManager {
+class PrivacyPolicyUpdateManager : public IVantorModule {
   public:
     static constexpr const char* MAX_INIT_KEY = "qz_MediationInitialized";
     static constexpr const char* NOTICE_CONFIG_KEY = "privacyPolicy";
@@ -36,7 +37,15 @@ class PrivacyPolicyUpdateManager {
     // The dialog of the scene, hidden until shown; null shows nothing.
     PrivacyPolicyUpdateUI* ui = nullptr;
 
-    ~PrivacyPolicyUpdateManager();
+    ~PrivacyPolicyUpdateManager() override;
+
+    std::string ModuleName() const override { return "PrivacyPolicyUpdateManager"; }
+    // Called by the publisher's core at its start: takes the install facts and the core's
+    // state, then Begin.
+    std::optional<std::string> Initialize(MainThreadDispatcher& dispatcher,
+                                          const VantorCoreData& coreData) override;
+    // Answers still on their way do nothing once the core has shut the module down.
+    void Shutdown() override;
 
     // The host game's own statement whether the player is returning; unset by default.
     static void SetReturningUser(bool isReturningUser);
@@ -48,8 +57,9 @@ class PrivacyPolicyUpdateManager {
     static int AddDismissedHandler(Handler handler);
     static void RemoveHandler(int token);
 
-    // Once per start: sets the work going; the dialog, if any, comes later.
-    void Initialize();
+    // Once per start, with services filled: sets the work going; the dialog, if any, comes
+    // later.
+    void Begin();
 
     const std::optional<PrivacyPolicyUpdateConfig>& config() const { return _Config; }
     // The dialog while it is on screen, else null.

@@ -62,8 +62,8 @@ void FileRemoteConfig::Update() {
 }
 
 void FileRemoteConfig::Answer(Fetch& fetch) {
-    nlohmann::json event = {{"service", "remote-config"}, {"event", "GetSetting"},
-                            {"key", fetch.key}};
+    nlohmann::json event = {
+        {"service", "remote-config"}, {"event", "GetSetting"}, {"key", fetch.key}};
     std::string text, error;
     std::optional<nlohmann::json> records;
     if (StrictJson::ReadFile(path, kMaxFileBytes, text, error))

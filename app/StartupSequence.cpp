@@ -1,0 +1,30 @@
+#include "app/StartupSequence.h"
+
+#include "monetisation/CrossPromoSlot.h"
+#include "platform/MainThreadDispatcher.h"
+#include "platform/services/ServiceEvent.h"
+#include "platform/services/VantorCore.h"
+#include "screens/LoadingPanel.h"
+#include "screens/PrivacyPolicyUpdateManager.h"
+
+namespace quorvel {
+
+StartupSequence::StartupSequence() = default;
+
+StartupSequence::~StartupSequence() {
+    for (int token : crossPromoHandlers) CrossPromoSlot::RemoveHandler(token);
+    // Before the modules go: the core calls their Shutdown.
+    VantorCore::Get().Shutdown();
+}
+
+void StartupSequence::Start() {
+    RecordServiceEvent({{"service", "vantor-kit"}, {"event", "SceneStart"}});
+    if (splash && !showSplash) splash->LoadingComplete();
+    VantorCoreData data;
+    data.bundleId = "org.quorvel.Quorvel";
+    data.appVersion = appVersion;
+    data.dataDir = dataDir;
+    VantorCore::Get().Start(data, MainThreadDispatcher::Main());
+}
+
+}  // namespace quorvel
