@@ -1,9 +1,11 @@
 #include "app/StartupSequence.h"
 
+#include "analytics/VantorIssuesProvider.h"
 #include "monetisation/CrossPromoSlot.h"
 #include "platform/MainThreadDispatcher.h"
 #include "platform/services/ServiceEvent.h"
 #include "platform/services/VantorCore.h"
+#include "platform/services/VantorSettingsService.h"
 #include "screens/LoadingPanel.h"
 #include "screens/PrivacyPolicyUpdateManager.h"
 
@@ -15,6 +17,7 @@ StartupSequence::~StartupSequence() {
     for (int token : crossPromoHandlers) CrossPromoSlot::RemoveHandler(token);
     // Before the modules go: the core calls their Shutdown.
     VantorCore::Get().Shutdown();
+    if (issues) VantorSettingsService::Get().Unregister(*issues);
 }
 
 void StartupSequence::Start() {

@@ -9,6 +9,7 @@
 namespace quorvel {
 
 class LoadingPanel;
+class VantorIssuesProvider;
 class PrivacyPolicyUpdateManager;
 
 // The publisher's services as the scene starts them: the core starts its modules (the privacy
@@ -17,6 +18,7 @@ class PrivacyPolicyUpdateManager;
 class StartupSequence : public Behaviour {
   public:
     std::unique_ptr<PrivacyPolicyUpdateManager> privacyNotice;
+    std::unique_ptr<VantorIssuesProvider> issues;  // registered with the settings service
     LoadingPanel* splash = nullptr;
     bool showSplash = true;
     std::string appVersion;

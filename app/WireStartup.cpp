@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "analytics/VantorIssuesProvider.h"
 #include "app/AppVersion.h"
 #include "app/GameScene.h"
 #include "app/SceneFinder.h"
@@ -19,6 +20,7 @@
 #include "platform/services/TestAdvertService.h"
 #include "platform/services/TestCrossPromoService.h"
 #include "platform/services/VantorCore.h"
+#include "platform/services/VantorSettingsService.h"
 #include "play/GameController.h"
 #include "play/HintPanel.h"
 #include "play/Navigator.h"
@@ -161,6 +163,8 @@ void WireStartup(GameScene& scene, SceneFinder& find, const SceneSetup& setup) {
     startup.appVersion = AppVersion();
     startup.dataDir = Platform::Get().dataDir;
     startup.showSplash = setup.splash;
+    startup.issues = std::make_unique<VantorIssuesProvider>();
+    VantorSettingsService::Get().Register(*startup.issues);
 
     // The data folder's records win over the shipped ones, so that a tester can choose them.
     auto& remote = managers.AddComponent<FileRemoteConfig>();
