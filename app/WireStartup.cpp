@@ -50,6 +50,15 @@ void WireSplash(GameScene& scene, SceneFinder& find, StartupSequence& startup) {
 void WirePrivacyNotice(GameScene& scene, SceneFinder& find, StartupSequence& startup) {
     auto manager = std::make_unique<PrivacyPolicyUpdateManager>();
     manager->services.appVersion = AppVersion();
+    // Whether the player counts as returning is the game's to say; the setting says it, and
+    // without it the publisher's install facts decide.
+    PrivacyPolicyUpdateManager::ClearReturningUser();
+    const std::string returning = Settings::Get("privacyReturningUser");
+    if (returning == "true" || returning == "false") {
+        PrivacyPolicyUpdateManager::SetReturningUser(returning == "true");
+    } else if (!returning.empty()) {
+        Log::Error("Settings: privacyReturningUser is neither true nor false: " + returning);
+    }
     const std::string root = "PrivacyPolicyUpdateUI/";
     if (SceneObject* object = find("PrivacyPolicyUpdateUI")) {
         auto& ui = object->AddComponent<PrivacyPolicyUpdateUI>();

@@ -66,7 +66,7 @@ TEST_F(PrivacyNoticeTest, EachStartUpCaseEndsAsItsFactsSay) {
         std::vector<std::pair<std::string, int>> keys;
         nlohmann::json records;
         std::string installVersion;
-        std::optional<bool> declared;
+        const char* returning;             // the game's setting, or null
         std::optional<Decision> decision;  // nullopt: never evaluated
     };
     const nlohmann::json record = {{"privacyPolicy", Notice()}};
@@ -95,7 +95,9 @@ TEST_F(PrivacyNoticeTest, EachStartUpCaseEndsAsItsFactsSay) {
          "0.0.1",
          {},
          Decision::Show},
-        {"declared returning on a fresh install", {}, record, "", true, Decision::Show},
+        {"declared returning on a fresh install", {}, record, "", "true", Decision::Show},
+        {"declared new", {{"vantor_install_date", kFeb10}}, record, "0.0.1", "false", std::nullopt},
+        {"a setting that is neither", {}, record, "", "yes", std::nullopt},
         {"acknowledged before",
          {{"vantor_install_date", kFeb10},
           {"qz_MediationInitialized", kFeb10},
@@ -133,9 +135,9 @@ TEST_F(PrivacyNoticeTest, EachStartUpCaseEndsAsItsFactsSay) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        PrivacyPolicyUpdateManager::ClearReturningUser();
-        if (c.declared) PrivacyPolicyUpdateManager::SetReturningUser(*c.declared);
-        StartWith(c.keys, c.records, c.installVersion);
+        StartWith(
+            c.keys, c.records, c.installVersion,
+            c.returning ? nlohmann::json{{"privacyReturningUser", c.returning}} : nlohmann::json());
         Seconds(1.5);
         EXPECT_EQ(notice().lastDecision(), c.decision);
         EXPECT_EQ(NoticeShown(), c.decision == Decision::Show);

@@ -26,7 +26,6 @@ class StartupGame : public HudGame {
 
     void TearDown() override {
         Platform::Get().urlOpener = nullptr;
-        PrivacyPolicyUpdateManager::ClearReturningUser();
         HudGame::TearDown();
     }
     static nlohmann::json Notice(const std::string& id = "n1",
@@ -40,7 +39,8 @@ class StartupGame : public HudGame {
     }
     // A fresh data folder with these keys and records, then the game's first frame.
     void StartWith(const std::vector<std::pair<std::string, int>>& keys,
-                   const nlohmann::json& records, const std::string& installVersion = "") {
+                   const nlohmann::json& records, const std::string& installVersion = "",
+                   const nlohmann::json& settings = nullptr) {
         app.reset();
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
@@ -50,6 +50,7 @@ class StartupGame : public HudGame {
             if (!installVersion.empty()) store->SetString("vantor_install_version", installVersion);
         }
         if (!records.is_null()) std::ofstream(dir / "remote-config.json") << records.dump();
+        if (!settings.is_null()) std::ofstream(dir / "settings.json") << settings.dump();
         Launch();
         Platform::Get().urlOpener = &browser;
     }
