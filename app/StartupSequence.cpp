@@ -1,6 +1,7 @@
 #include "app/StartupSequence.h"
 
 #include "analytics/VantorIssuesProvider.h"
+#include "analytics/VantorKit.h"
 #include "monetisation/CrossPromoSlot.h"
 #include "platform/MainThreadDispatcher.h"
 #include "platform/services/ServiceEvent.h"
@@ -22,7 +23,12 @@ StartupSequence::~StartupSequence() {
 
 void StartupSequence::Start() {
     RecordServiceEvent({{"service", "vantor-kit"}, {"event", "SceneStart"}});
+    // Without the splash its hand-over happens at once.
     if (splash && !showSplash) splash->LoadingComplete();
+    if (!splash) {
+        VantorKit::InitializeAnalytics();
+        VantorKit::InitializeGDPR();
+    }
     VantorCoreData data;
     data.bundleId = "org.quorvel.Quorvel";
     data.appVersion = appVersion;
