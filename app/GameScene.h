@@ -30,6 +30,8 @@ class EnvironmentController;
 class BackgroundPanel;
 class BackgroundsStorePanel;
 class AnalyticsKit;
+class QuestManager;
+class QuestPanel;
 class DebugManager;
 class LoadingPanel;
 class PrivacyPolicyUpdateManager;
@@ -68,6 +70,8 @@ struct GameScene {
     EnvironmentController* environment = nullptr;
     BackgroundPanel* background = nullptr;
     BackgroundsStorePanel* backgroundsStore = nullptr;
+    QuestManager* questManager = nullptr;
+    QuestPanel* questPanel = nullptr;
     DebugManager* debugManager = nullptr;
     LoadingPanel* splash = nullptr;
     PrivacyPolicyUpdateManager* privacyNotice = nullptr;  // owned by the start-up sequence

@@ -16,6 +16,7 @@ void WireEconomy(GameScene& scene, SceneFinder& find);  // wallet, hints, store 
 void WireMenus(GameScene& scene, SceneFinder& find);    // main menu and tab bar
 // The ads manager and the local test adverts, which behave as `mode` says.
 void WireAdverts(GameScene& scene, SceneFinder& find, TestAdvertMode mode);
+void WireQuests(GameScene& scene, SceneFinder& find);  // quest manager and quest screen
 // The publisher's start-up, the splash, the privacy notice, cross-promotion and debug tools.
 void WireStartup(GameScene& scene, SceneFinder& find, const SceneSetup& setup);
 
