@@ -5,6 +5,7 @@
 namespace quorvel {
 
 struct GameScene;
+struct SceneSetup;
 class SceneFinder;
 
 // Each subsystem wires its own components into the built scene, by object name, after the
@@ -16,5 +17,7 @@ void WireMenus(GameScene& scene, SceneFinder& find);    // main menu and tab bar
 // The ads manager and the local test adverts, which behave as `mode` says.
 void WireAdverts(GameScene& scene, SceneFinder& find, TestAdvertMode mode);
 void WireQuests(GameScene& scene, SceneFinder& find);  // quest manager and quest screen
+// The publisher's start-up, the splash, the privacy notice, cross-promotion and debug tools.
+void WireStartup(GameScene& scene, SceneFinder& find, const SceneSetup& setup);
 
 }  // namespace quorvel
