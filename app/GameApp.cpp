@@ -169,6 +169,7 @@ bool GameApp::Setup(const Options& options, std::string& error) {
     setup.contentDir = p.contentDir;
     setup.assetsDir = p.assetsDir;
     setup.ads = options.ads;
+    setup.billing = options.billing;
     setup.analytics = &AnalyticsKit::i();
     scene_ = GameScene::Build(catalogue_, setup, error);
     if (!scene_) return false;

@@ -7,6 +7,7 @@
 #include "core/LevelContent.h"
 #include "platform/SceneObject.h"
 #include "platform/services/TestAdvertMode.h"
+#include "platform/services/TestBillingMode.h"
 
 namespace quorvel {
 
@@ -30,13 +31,17 @@ class EnvironmentController;
 class BackgroundPanel;
 class BackgroundsStorePanel;
 class AnalyticsKit;
+class PurchaseKit;
+class StorePanel;
+class TestBillingService;
 
 // What the scene is built from and with, handed in rather than reached through globals.
 struct SceneSetup {
     std::string contentDir;  // holds layouts/
     std::string assetsDir;   // the sprites the layouts name must be under it
     TestAdvertMode ads = TestAdvertMode::Fill;
-    AnalyticsKit* analytics = nullptr;  // required
+    AnalyticsKit* analytics = nullptr;              // required
+    TestBillingMode billing = TestBillingMode::Ok;  // how the local test store answers
 };
 
 // The composition root: builds the scene from the screen layout and the catalogue, then sets
@@ -63,6 +68,9 @@ struct GameScene {
     EnvironmentController* environment = nullptr;
     BackgroundPanel* background = nullptr;
     BackgroundsStorePanel* backgroundsStore = nullptr;
+    PurchaseKit* purchaseKit = nullptr;
+    StorePanel* store = nullptr;
+    TestBillingService* billing = nullptr;
     // Screens and dialogs a script's "panels" reports when they are shown.
     std::vector<SceneObject*> panels;
 

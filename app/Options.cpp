@@ -13,6 +13,7 @@ const char* Options::Usage() {
     return "usage: quorvel [--headless] [--data-dir DIR] [--now 2024-03-05T10:00:00Z] [--seed N]\n"
            "               [--script FILE|-] [--ads=off|fill|nofill] [--window WxH]\n"
            "               [--frame-stats] [--help]\n"
+           "               [--billing=ok|cancel|decline|pending|unavailable|slow]\n"
            "  --headless      no window: draw offscreen (for scripts and tests)\n"
            "  --data-dir DIR  where the save, the log and events.jsonl live\n"
            "  --now ISO       fix the clock at this UTC moment; scripts advance it\n"
@@ -25,7 +26,10 @@ const char* Options::Usage() {
            "  --window WxH    the window's size in pixels (offscreen too), e.g. 1080x2340;\n"
            "                  the canvas takes its shape: 1080 wide, as tall as the shape gives\n"
            "  --frame-stats   show frame time, drawn items and scene objects over a window\n"
-           "                  (F3 turns it on and off)\n";
+           "                  (F3 turns it on and off)\n"
+           "  --billing MODE  how the test store answers a purchase: ok (the default), cancel,\n"
+           "                  decline, pending (never clears), unavailable (billing never\n"
+           "                  starts), slow (every answer takes seconds)\n";
 }
 
 std::string Options::DefaultDataDir() {
@@ -136,6 +140,15 @@ bool Options::Parse(int argc, char** argv, Options& out, std::string& error) {
                 return false;
             }
             out.ads = *mode;
+        } else if (name == "--billing") {
+            if (!needValue()) return false;
+            auto mode = ParseTestBillingMode(value);
+            if (!mode) {
+                error =
+                    "--billing: not ok, cancel, decline, pending, unavailable or slow: " + value;
+                return false;
+            }
+            out.billing = *mode;
         } else if (name == "--window") {
             if (!needValue()) return false;
             if (!ParseSize(value, out.windowWidth, out.windowHeight)) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/services/TestAdvertMode.h"
+#include "platform/services/TestBillingMode.h"
 
 namespace quorvel {
 
@@ -19,7 +20,8 @@ struct Options {
     // The window's size in pixels (offscreen: the output's); 0 keeps the default, a 9:16 phone.
     int windowWidth = 0, windowHeight = 0;
     bool help = false;
-    bool frameStats = false;  // the developer's frame figures over a window
+    bool frameStats = false;                        // the developer's frame figures over a window
+    TestBillingMode billing = TestBillingMode::Ok;  // how the local test store answers
 
     // Returns false with a message for a bad command line.
     static bool Parse(int argc, char** argv, Options& out, std::string& error);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/services/TestAdvertMode.h"
+#include "platform/services/TestBillingMode.h"
 
 namespace quorvel {
 
@@ -15,5 +16,7 @@ void WireEconomy(GameScene& scene, SceneFinder& find);  // wallet, hints, store 
 void WireMenus(GameScene& scene, SceneFinder& find);    // main menu and tab bar
 // The ads manager and the local test adverts, which behave as `mode` says.
 void WireAdverts(GameScene& scene, SceneFinder& find, TestAdvertMode mode);
+// The purchase kit, the store screen, the offer popups and the local test store (`mode`).
+void WireStore(GameScene& scene, SceneFinder& find, TestBillingMode mode);
 
 }  // namespace quorvel

@@ -197,12 +197,15 @@ TEST_F(ScriptRun, LevelsEightToTenPlayOnWithAdvertsFilledOrNot) {
     // The finished pack's bonus level is offered; NO THANKS can be pressed once it has grown in.
     const std::string declineBonus =
         "wait 6\ntap BonusLevelPopupPanel/Card/noThanksButton\nwait 2.2\n";
-    const std::string script = "wait 1.5\nstate\ntype " + answer(8) + next +
-                               "state\nwait 3\nstate\ntype " + answer(9) + giftThenNext +
-                               "state\n" + declineBonus +
-                               "tap LevelSelectPanel/playButton\nwait 1.5\nstate\n"
-                               "type " +
-                               answer(10) + next + "state\nwait 3\nstate\n";
+    // Level 8 opens with the remove-ads offer.
+    const std::string script =
+        "wait 1.5\ntap RemoveAdsLimitedOfferPanel/Card/closeButton\n"
+        "state\ntype " +
+        answer(8) + next + "state\nwait 3\nstate\ntype " + answer(9) + giftThenNext + "state\n" +
+        declineBonus +
+        "tap LevelSelectPanel/playButton\nwait 1.5\nstate\n"
+        "type " +
+        answer(10) + next + "state\nwait 3\nstate\n";
     for (const char* mode : {"fill", "nofill"}) {
         SCOPED_TRACE(mode);
         const bool fill = std::string(mode) == "fill";
@@ -267,7 +270,9 @@ TEST_F(ScriptRun, LevelsEightToTenPlayOnWithAdvertsFilledOrNot) {
     fs::remove_all(dataDir);
     fs::create_directories(dataDir);
     quorvel::KeyValueStore::Open((dataDir / "store.db").string(), 0)->SetInt("level", 8);
-    RunResult off = Run("wait 1.5\ntype " + answer(8) + next + "state\n", "--ads=off");
+    RunResult off = Run("wait 1.5\ntap RemoveAdsLimitedOfferPanel/Card/closeButton\ntype " +
+                            answer(8) + next + "state\n",
+                        "--ads=off");
     ASSERT_EQ(off.exitCode, 0) << off.err;
     json afterOff = json::parse(off.lines.at(0));
     EXPECT_EQ(afterOff["levelNum"]["WordPuzzles"], 9);
@@ -318,7 +323,9 @@ TEST_F(ScriptRun, FirstTenLevelsThroughTheButtonsPayTheWalletHintsAndAllowances)
               "tap noThanksButton\nwait 3.5\nstate\n";
     // 4: a hint bought for 100 coins.
     script += hint + "type " + answer(4).substr(1) + "\n" + next + "state\n";
-    // 5 and 6: the second and third advert hints; 6's gift is an arrows hint, then a claim.
+    // 5 and 6: the second and third advert hints; 6's gift is an arrows hint, then a claim. Level
+    // 5 opens with the hints pack offer.
+    script += "tap LimitedOfferPanel/Card/closeButton\n";
     script += advertHint + "type " + answer(5).substr(1) + "\n" + next + "state\n";
     script += advertHint + "type " + answer(6).substr(1) + "\n" + collect +
               "tap claimButton\nwait 9.5\nstate\n";
@@ -326,6 +333,7 @@ TEST_F(ScriptRun, FirstTenLevelsThroughTheButtonsPayTheWalletHintsAndAllowances)
     script +=
         "tap arrowsHintButton\nwait 0.8\ntap hintWithAdButton\nwait 0.5\nstate\nwait 3.5\nstate\n";
     script += "type " + answer(7).substr(3) + "\n" + next + "state\n";
+    script += "tap RemoveAdsLimitedOfferPanel/Card/closeButton\n";  // level 8 opens with it
     // 8 and 9 typed; 9 follows an interstitial, pays a 40-coin gift and ends the pack.
     script += "type " + answer(8) + "\n" + next + "state\nwait 3\n";
     script += "type " + answer(9) + "\n" + collect + "tap noThanksButton\nwait 3.5\nstate\n";
@@ -410,7 +418,7 @@ TEST_F(ScriptRun, LevelCompleteScreenPaysPlainCoinsOnNextAndMultipliedOnClaim) {
     RunResult r =
         Run("wait 1.5\ntype " + AnswerLetters(pack[3]) +
             "\nwait 2\nstate\nwait 3.6\ntap noThanksButton\nwait 0.5\nstate\nwait 3\nstate\n"
-            "type " +
+            "tap LimitedOfferPanel/Card/closeButton\ntype " +
             AnswerLetters(pack[4]) +
             "\nwait 4\ntap claimButton\nwait 1\nstate\nwait 5.5\nstate\nwait 3.2\nstate\nstore\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
