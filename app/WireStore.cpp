@@ -60,10 +60,9 @@ void WireStorePanel(GameScene& scene, SceneFinder& find, PurchaseKit& kit) {
     store.closeButton = find.Get<Button>("StorePanel/closeButton");
     store.coinTotalText = find.Get<Label>("StorePanel/CoinBadge/coinTotalText");
 
-    // A page between the header and the tab bar, as the other tabs are: both stay over it, so
-    // the tab bar still leads away from the store opened as a tab.
-    if (SceneObject* bar = find("TabBar"); bar && bar->parent() == storeObject->parent())
-        storeObject->SetSiblingIndex(bar->siblingIndex());
+    store.tabBar = find("TabBar");
+    if (SceneObject* parent = storeObject->parent())
+        store.dialogPlace = parent->child(storeObject->siblingIndex() + 1);
 
     ScrollView& scroll =
         ScrollView::Create(*area, "scroll", {area->transform.size.x, area->transform.size.y});

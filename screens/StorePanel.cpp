@@ -86,7 +86,14 @@ void StorePanel::Start() {
 }
 
 void StorePanel::OnEnable() {
+    PlaceBefore(tabBar && tabBar->activeInHierarchy() ? tabBar : dialogPlace);
     Open();
+}
+
+void StorePanel::PlaceBefore(SceneObject* next) {
+    if (!next || next->parent() != object().parent()) return;
+    const int at = next->siblingIndex();
+    object().SetSiblingIndex(object().siblingIndex() < at ? at - 1 : at);
 }
 
 void StorePanel::Open() {

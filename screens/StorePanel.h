@@ -59,6 +59,10 @@ class StorePanel : public Behaviour, public IStoreItems {
     Button* closeButton = nullptr;
     Label* coinTotalText = nullptr;
     std::array<SceneObject*, 3> forestBackgroundImages{};
+    // On the menus the store is a page under the tab bar and the header, so the tab bar leads
+    // away from it; over play it is a dialog above the header, placed before `dialogPlace`.
+    SceneObject* tabBar = nullptr;
+    SceneObject* dialogPlace = nullptr;
     std::array<Row, kProductCount> rows{};
 
     void Start() override;
@@ -77,6 +81,7 @@ class StorePanel : public Behaviour, public IStoreItems {
 
   private:
     void Open();
+    void PlaceBefore(SceneObject* next);
     std::vector<Product> shown_;
 };
 
