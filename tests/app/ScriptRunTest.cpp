@@ -427,7 +427,7 @@ TEST_F(ScriptRun, LevelCompleteScreenPaysPlainCoinsOnNextAndMultipliedOnClaim) {
     for (const std::string& line : r.lines) s.push_back(json::parse(line));
     auto shown = [](const json& state, const char* panel) {
         for (const auto& p : state["panels"])
-            if (p == panel) return true;
+            if (p.get<std::string>() == panel) return true;
         return false;
     };
 
@@ -590,6 +590,157 @@ TEST_F(ScriptRun, BetweenLevelsThroughTheButtons) {
     ASSERT_TRUE(saved.contains("background_index_use"));
     const int inUse = saved["background_index_use"];
     EXPECT_EQ(saved["background_" + std::to_string(inUse) + "_purchased"], 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Purchases through the local test store, as a player makes them: the store screen's rows, the
+// test store's sheet (answered by itself without a window), and what the save says after.
+class PurchaseRun : public ScriptRun {
+  protected:
+    void Seed(const std::vector<std::pair<std::string, int>>& keys) {
+        fs::remove_all(dataDir);
+        fs::create_directories(dataDir);
+        auto store = quorvel::KeyValueStore::Open((dataDir / "store.db").string(), 0);
+        for (const auto& [key, value] : keys) store->SetInt(key, value);
+    }
+    std::vector<json> Billing(const char* event) const {
+        std::vector<json> out;
+        std::ifstream in(dataDir / "events.jsonl");
+        for (std::string line; std::getline(in, line);) {
+            json e = json::parse(line);
+            if (e["service"] == "billing" && e["event"] == event) out.push_back(e);
+        }
+        return out;
+    }
+    static constexpr const char* kOpenStore = "wait 1\ntap storeButton\nwait 0.5\n";
+    // Tall enough that the store shows its first six rows above the tab bar.
+    static constexpr const char* kTallPhone = "--window 1080x2400";
+};
+
+TEST_F(PurchaseRun, EachKindOfProductBoughtInTheStoreReachesTheWalletAndTheEntitlements) {
+    Seed({{"level", 12}, {"coins", 100}});
+    RunResult r = Run(std::string(kOpenStore) +
+                          "tap coinsPack01Button\nwait 1.5\nstore\n"
+                          "tap hintsPack03Button\nwait 1.5\nstore\n"
+                          "tap noAdsAndHints02Button\nwait 1.5\nstore\n"
+                          // The no-ads rows are gone from the store now.
+                          "tap noAdsExpButton\n",
+                      kTallPhone);
+    ASSERT_EQ(r.exitCode, 2) << r.err;
+    EXPECT_NE(r.err.find("no visible object named 'noAdsExpButton'"), std::string::npos) << r.err;
+    ASSERT_EQ(r.lines.size(), 3u) << r.err;
+    const json coins = json::parse(r.lines[0]), hints = json::parse(r.lines[1]),
+               noAds = json::parse(r.lines[2]);
+    EXPECT_EQ(coins["coins"], 1100);
+    EXPECT_EQ(hints["coins"], 3100);
+    EXPECT_EQ(hints["rocket_hints"], 3);
+    EXPECT_EQ(hints["background_3_purchased"], 1);
+    EXPECT_EQ(noAds["coins"], 4100);
+    EXPECT_EQ(noAds["hints"], 8);
+    EXPECT_EQ(noAds["no_ads"], 1);
+    EXPECT_EQ(noAds["purchase_granted_no_ads_and_hints_02"], 1);
+    EXPECT_EQ(Billing("charged").size(), 3u);
+    EXPECT_EQ(Billing("confirmed").size(), 3u);
+    for (const json& e : Billing("sheetShown")) EXPECT_EQ(e["price"].get<std::string>()[0], '$');
+}
+
+TEST_F(PurchaseRun, CancelledDeclinedPendingAndUnavailablePurchasesGrantNothing) {
+    for (const char* mode : {"cancel", "decline", "pending", "unavailable"}) {
+        SCOPED_TRACE(mode);
+        Seed({{"level", 12}, {"coins", 100}});
+        RunResult r = Run(std::string(kOpenStore) +
+                              "tap coinsPack01Button\nwait 1.5\ntap noAdsExpButton\nwait 1.5\n"
+                              "store\n",
+                          std::string("--billing=") + mode + " " + kTallPhone);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const json store = json::parse(r.lines.at(0));
+        EXPECT_EQ(store["coins"], 100);
+        EXPECT_FALSE(store.contains("no_ads"));
+        EXPECT_TRUE(Billing("charged").empty());
+    }
+    RunResult bad = Run("state\n", "--billing=free");
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_NE(bad.err.find("--billing"), std::string::npos) << bad.err;
+}
+
+TEST_F(PurchaseRun, NoAdsTakesTheBannerAwayAndStopsInterstitials) {
+    RunResult cat = Run("catalogue\n");
+    ASSERT_EQ(cat.exitCode, 0) << cat.err;
+    const json pack = json::parse(cat.lines.at(0))["sets"]["WordPuzzles"]["packs"][1]["levels"];
+    // Level 10 and on: interstitials between levels, the banner during play.
+    Seed({{"level", 11}});
+    RunResult r = Run("wait 1\ntap wordPuzzlesPlayButton\nwait 2\nstate\n" +
+                      std::string("tap storeButton\n") +
+                      "wait 0.5\ntap noAdsExpButton\nwait 1.5\ntap StorePanel/closeButton\n"
+                      "wait 0.5\nstate\ntype " +
+                      AnswerLetters(pack[1]) + "\nwait 6\ntap noThanksButton\nwait 4\nstate\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), 3u) << r.err;
+    auto has = [](const json& state, const char* panel) {
+        for (const auto& p : state["panels"])
+            if (p.get<std::string>() == panel) return true;
+        return false;
+    };
+    EXPECT_TRUE(has(json::parse(r.lines[0]), "TestBanner")) << r.lines[0];
+    EXPECT_FALSE(has(json::parse(r.lines[1]), "TestBanner")) << r.lines[1];
+    const json after = json::parse(r.lines[2]);
+    EXPECT_EQ(after["levelNum"]["WordPuzzles"], 12);
+    EXPECT_FALSE(has(after, "TestBanner"));
+    EXPECT_FALSE(has(after, "TestAdvert"));
+    std::ifstream in(dataDir / "events.jsonl");
+    bool bought = false;
+    for (std::string line; std::getline(in, line);) {
+        const json e = json::parse(line);
+        if (e["service"] == "billing" && e["event"] == "confirmed") bought = true;
+        if (bought && e["service"] == "adverts") {
+            EXPECT_NE(e["event"], "shown") << "an advert after no-ads: " << line;
+        }
+    }
+    EXPECT_TRUE(bought);
+}
+
+TEST_F(PurchaseRun, AWipedSaveGetsItsPurchasesBackFromTheStoreAccount) {
+    Seed({{"level", 12}});
+    RunResult bought =
+        Run(std::string(kOpenStore) + "tap noAdsAndHints01ExpButton\nwait 1.5\nstore\n");
+    ASSERT_EQ(bought.exitCode, 0) << bought.err;
+    ASSERT_EQ(json::parse(bought.lines.at(0))["no_ads"], 1);
+    // The save goes (a reinstall); the store account does not.
+    for (const auto& e : fs::directory_iterator(dataDir))
+        if (e.path().filename().string().starts_with("store.db")) fs::remove(e.path());
+    ASSERT_TRUE(fs::exists(dataDir / "test-store-account.json"));
+
+    RunResult back = Run("wait 1.5\nstore\nquit\n");
+    ASSERT_EQ(back.exitCode, 0) << back.err;
+    const json store = json::parse(back.lines.at(0));
+    EXPECT_EQ(store["no_ads"], 1);
+    EXPECT_EQ(store["purchase_granted_no_ads_and_hints_01_exp"], 1);
+    EXPECT_TRUE(Billing("charged").size() == 1u) << "delivered again, never charged again";
+    // From now on a start only restores: the hints are not paid a second time on this install.
+    RunResult again = Run("wait 1.5\nstore\nquit\n");
+    EXPECT_EQ(json::parse(again.lines.at(0))["hints"], store["hints"]);
+}
+
+TEST_F(PurchaseRun, TheHintsPackOfferOpensAtLevelFiveAndBuysItsPack) {
+    Seed({{"level", 5}, {"coins", 40}});
+    RunResult r =
+        Run("wait 1.5\nstate\ntap LimitedOfferPanel/Card/purchaseButton\nwait 1.5\nstate\nstore\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    auto has = [](const std::string& line, const char* panel) {
+        const json state = json::parse(line);
+        for (const auto& p : state["panels"])
+            if (p.get<std::string>() == panel) return true;
+        return false;
+    };
+    EXPECT_TRUE(has(r.lines.at(0), "LimitedOfferPanel")) << r.lines[0];
+    EXPECT_FALSE(has(r.lines.at(1), "LimitedOfferPanel")) << r.lines[1];
+    const json store = json::parse(r.lines.at(2));
+    EXPECT_EQ(store["coins"], 540);
+    EXPECT_EQ(store["hints_pack_01_purchased"], 1);
+    EXPECT_EQ(store["background_3_purchased"], 1);
 }
 
 }  // namespace
