@@ -26,6 +26,7 @@ void OfferPanel::OnEnable() {
 void OfferPanel::RefreshPrices() {
     // Before the store answers, the layout's own text stays.
     if (!purchaseKit || !purchaseKit->IsInitialized()) return;
+    pricesFilled_ = true;
     if (priceText) UpdateText(*priceText, purchaseKit->getPriceStringForItem(priceProduct));
     if (crossedOutPriceText && !crossedOutProduct.empty())
         UpdateText(*crossedOutPriceText, purchaseKit->getPriceStringForItem(crossedOutProduct));
@@ -45,6 +46,8 @@ int OfferPanel::TimeRemaining() const {
 }
 
 void OfferPanel::Update() {
+    // An offer put up at start-up shows its prices as soon as the store has them.
+    if (!pricesFilled_) RefreshPrices();
     if (clock == Clock::None) return;
     const int left = TimeRemaining();
     if (left <= 0) {

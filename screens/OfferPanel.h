@@ -49,6 +49,7 @@ class OfferPanel : public Behaviour {
 
   private:
     void RefreshPrices();
+    bool pricesFilled_ = false;
 };
 
 }  // namespace quorvel

@@ -107,8 +107,6 @@ void StorePanel::Open() {
         UpdateText(*original, purchaseKit
                                   ? purchaseKit->getPriceStringForItem(PurchaseKit::noAdsAndHints01)
                                   : "-");
-    const bool forestOwned = SaveManager::IsFlagSet(StoreKeys::BackgroundPurchased(3));
-    for (SceneObject* badge : forestBackgroundImages) SetShown(badge, !forestOwned);
     if (coinTotalText && gameController)
         UpdateText(*coinTotalText, std::to_string(gameController->numCoins));
     ArrangeStoreItems();
@@ -128,6 +126,9 @@ void StorePanel::Update() {
 }
 
 void StorePanel::ArrangeStoreItems() {
+    // A pack bought here may have brought the forest background: its badges go at once.
+    const bool forestOwned = SaveManager::IsFlagSet(StoreKeys::BackgroundPurchased(3));
+    for (SceneObject* badge : forestBackgroundImages) SetShown(badge, !forestOwned);
     for (Product p : {NoAds, NoAdsExp, NoAdsAndHints01, NoAdsAndHints01Exp, NoAdsAndHints01Sale,
                       NoAdsAndHints02, HintsPack01, HintsPack02, HintsPack03, HolidayBundle})
         if (rows[p].button) rows[p].button->object().SetActive(false);

@@ -107,15 +107,13 @@ TEST_F(OfferPanelTest, TheTimedOffersCountDownAndCloseWhenTheirWindowEnds) {
 TEST_F(OfferPanelTest, PricesKeepTheLayoutsTextUntilTheStoreIsUp) {
     Start({{"level", 12}});
     ASSERT_FALSE(kit().IsInitialized());
-    const std::string before = milestone().priceText->text;
     c().navigator.Open(ScreenId::MilestoneOffer);
     Frame();
-    EXPECT_EQ(milestone().priceText->text, before);
-    Tap(*milestone().closeButton);
-    Seconds(1);
-    c().navigator.Open(ScreenId::MilestoneOffer);
+    EXPECT_EQ(milestone().priceText->text, "BUY");
+    EXPECT_EQ(milestone().crossedOutPriceText->text, "-");
+    for (int i = 0; i < 120 && !kit().IsInitialized(); ++i) Frame();
     Frame();
-    EXPECT_EQ(milestone().priceText->text, "$1.99") << "filled once it is shown again";
+    EXPECT_EQ(milestone().priceText->text, "$1.99") << "filled once the store answers";
     EXPECT_EQ(milestone().crossedOutPriceText->text, "$3.99");
 }
 

@@ -172,6 +172,10 @@ TEST_F(StorePanelTest, EachRowBuysItsProductAndTheListIsRebuiltAfterTheDelivery)
     EXPECT_TRUE(app->scene().adManager->AdsAreDisabled());
     EXPECT_EQ(store().GetInt("hints"), 8);
     EXPECT_EQ(shop().shown().front(), P::HintsPack02) << "every no-ads row went at once";
+    TapRow(P::HintsPack02);
+    WaitForTheStoresAnswer();
+    for (SceneObject* badge : shop().forestBackgroundImages)
+        EXPECT_FALSE(badge->activeSelf()) << "the forest background came with the pack";
     EXPECT_TRUE(Shown(&shop())) << "the store stays open";
 }
 
