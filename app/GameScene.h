@@ -34,6 +34,8 @@ class AnalyticsKit;
 class PurchaseKit;
 class StorePanel;
 class TestBillingService;
+class QuestManager;
+class QuestPanel;
 
 // What the scene is built from and with, handed in rather than reached through globals.
 struct SceneSetup {
@@ -71,6 +73,8 @@ struct GameScene {
     PurchaseKit* purchaseKit = nullptr;
     StorePanel* store = nullptr;
     TestBillingService* billing = nullptr;
+    QuestManager* questManager = nullptr;
+    QuestPanel* questPanel = nullptr;
     // Screens and dialogs a script's "panels" reports when they are shown.
     std::vector<SceneObject*> panels;
 

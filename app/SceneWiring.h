@@ -18,5 +18,6 @@ void WireMenus(GameScene& scene, SceneFinder& find);    // main menu and tab bar
 void WireAdverts(GameScene& scene, SceneFinder& find, TestAdvertMode mode);
 // The purchase kit, the store screen, the offer popups and the local test store (`mode`).
 void WireStore(GameScene& scene, SceneFinder& find, TestBillingMode mode);
+void WireQuests(GameScene& scene, SceneFinder& find);  // quest manager and quest screen
 
 }  // namespace quorvel
