@@ -12,7 +12,7 @@ class SceneFinder;
 // core play pieces exist. A missing required object is recorded by the finder and stops
 // start-up; a screen not built yet is looked up with NotBuiltYet.
 void WireHud(GameScene& scene, SceneFinder& find);      // header, footer, level complete, effects
-void WireEconomy(GameScene& scene, SceneFinder& find);  // wallet, hints, store placeholder
+void WireEconomy(GameScene& scene, SceneFinder& find);  // wallet, hints, tutorials
 void WireMenus(GameScene& scene, SceneFinder& find);    // main menu and tab bar
 // The ads manager and the local test adverts, which behave as `mode` says.
 void WireAdverts(GameScene& scene, SceneFinder& find, TestAdvertMode mode);
