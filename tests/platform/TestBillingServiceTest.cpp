@@ -239,7 +239,7 @@ TEST_F(TestBillingServiceTest, ADeliveryCarriesAGooglePlayReceiptAndIsForgottenO
     service->InitiatePurchase("coins_pack_01");
     Seconds(TestBillingService::kAutoAnswerSeconds + 0.1);
     ASSERT_EQ(listener.delivered.size(), 1u);
-    const BillingProduct& p = listener.delivered[0];
+    const BillingProduct p = listener.delivered[0];  // a copy: more deliveries follow
     EXPECT_FALSE(p.restored);
     EXPECT_FALSE(p.transactionId.empty());
     const json receipt = json::parse(p.receipt);
