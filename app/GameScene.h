@@ -7,6 +7,7 @@
 #include "core/LevelContent.h"
 #include "platform/SceneObject.h"
 #include "platform/services/TestAdvertMode.h"
+#include "platform/services/TestBillingMode.h"
 
 namespace quorvel {
 
@@ -30,6 +31,9 @@ class EnvironmentController;
 class BackgroundPanel;
 class BackgroundsStorePanel;
 class AnalyticsKit;
+class PurchaseKit;
+class StorePanel;
+class TestBillingService;
 class QuestManager;
 class QuestPanel;
 class DebugManager;
@@ -42,8 +46,9 @@ struct SceneSetup {
     std::string contentDir;  // holds layouts/
     std::string assetsDir;   // the sprites the layouts name must be under it
     TestAdvertMode ads = TestAdvertMode::Fill;
-    AnalyticsKit* analytics = nullptr;  // required
-    bool splash = false;                // the start-up splash shows
+    AnalyticsKit* analytics = nullptr;              // required
+    bool splash = false;                            // the start-up splash shows
+    TestBillingMode billing = TestBillingMode::Ok;  // how the local test store answers
 };
 
 // The composition root: builds the scene from the screen layout and the catalogue, then sets
@@ -70,6 +75,9 @@ struct GameScene {
     EnvironmentController* environment = nullptr;
     BackgroundPanel* background = nullptr;
     BackgroundsStorePanel* backgroundsStore = nullptr;
+    PurchaseKit* purchaseKit = nullptr;
+    StorePanel* store = nullptr;
+    TestBillingService* billing = nullptr;
     QuestManager* questManager = nullptr;
     QuestPanel* questPanel = nullptr;
     DebugManager* debugManager = nullptr;
