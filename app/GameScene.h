@@ -1,12 +1,17 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/LevelContent.h"
 #include "platform/SceneObject.h"
+#include "platform/services/DesktopStoreReview.h"
+#include "platform/services/ShareSheet.h"
 #include "platform/services/TestAdvertMode.h"
+#include "platform/services/TestConsentDialog.h"
 
 namespace quorvel {
 
@@ -30,6 +35,14 @@ class EnvironmentController;
 class BackgroundPanel;
 class BackgroundsStorePanel;
 class AnalyticsKit;
+class SettingsPanel;
+class RatingPanel;
+class SharePanel;
+class ShareManager;
+class FacebookManager;
+class DesktopShareSheet;
+class DesktopStoreReview;
+class TestConsentDialog;
 
 // What the scene is built from and with, handed in rather than reached through globals.
 struct SceneSetup {
@@ -37,6 +50,11 @@ struct SceneSetup {
     std::string assetsDir;   // the sprites the layouts name must be under it
     TestAdvertMode ads = TestAdvertMode::Fill;
     AnalyticsKit* analytics = nullptr;  // required
+    // The desktop forms of the share sheet, the store review and the consent dialog.
+    std::optional<ShareSheet::Result> share;  // none: the sheet asks the player
+    DesktopStoreReview::Mode review = DesktopStoreReview::Mode::Ok;
+    TestConsentDialog::Mode consent = TestConsentDialog::Mode::Ok;
+    std::function<void(const std::string&)> clipboard;  // none: copies are only recorded
 };
 
 // The composition root: builds the scene from the screen layout and the catalogue, then sets
@@ -63,6 +81,14 @@ struct GameScene {
     EnvironmentController* environment = nullptr;
     BackgroundPanel* background = nullptr;
     BackgroundsStorePanel* backgroundsStore = nullptr;
+    SettingsPanel* settings = nullptr;
+    RatingPanel* rating = nullptr;
+    SharePanel* sharePrompt = nullptr;
+    ShareManager* shareManager = nullptr;
+    FacebookManager* facebook = nullptr;
+    DesktopShareSheet* shareSheet = nullptr;
+    DesktopStoreReview* storeReview = nullptr;
+    TestConsentDialog* consent = nullptr;
     // Screens and dialogs a script's "panels" reports when they are shown.
     std::vector<SceneObject*> panels;
 

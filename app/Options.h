@@ -4,7 +4,10 @@
 #include <optional>
 #include <string>
 
+#include "platform/services/DesktopStoreReview.h"
+#include "platform/services/ShareSheet.h"
 #include "platform/services/TestAdvertMode.h"
+#include "platform/services/TestConsentDialog.h"
 
 namespace quorvel {
 
@@ -20,6 +23,10 @@ struct Options {
     int windowWidth = 0, windowHeight = 0;
     bool help = false;
     bool frameStats = false;  // the developer's frame figures over a window
+    // How every share ends; none: the share sheet shows and the player decides.
+    std::optional<ShareSheet::Result> share;
+    DesktopStoreReview::Mode review = DesktopStoreReview::Mode::Ok;
+    TestConsentDialog::Mode consent = TestConsentDialog::Mode::Ok;
 
     // Returns false with a message for a bad command line.
     static bool Parse(int argc, char** argv, Options& out, std::string& error);

@@ -5,6 +5,7 @@
 namespace quorvel {
 
 struct GameScene;
+struct SceneSetup;
 class SceneFinder;
 
 // Each subsystem wires its own components into the built scene, by object name, after the
@@ -15,5 +16,8 @@ void WireEconomy(GameScene& scene, SceneFinder& find);  // wallet, hints, store 
 void WireMenus(GameScene& scene, SceneFinder& find);    // main menu and tab bar
 // The ads manager and the local test adverts, which behave as `mode` says.
 void WireAdverts(GameScene& scene, SceneFinder& find, TestAdvertMode mode);
+
+// Settings, rating, sharing and the desktop forms of the phone's services they call.
+void WireSettings(GameScene& scene, SceneFinder& find, const SceneSetup& setup);
 
 }  // namespace quorvel

@@ -322,9 +322,11 @@ TEST_F(ScriptRun, FirstTenLevelsThroughTheButtonsPayTheWalletHintsAndAllowances)
     script += advertHint + "type " + answer(5).substr(1) + "\n" + next + "state\n";
     script += advertHint + "type " + answer(6).substr(1) + "\n" + collect +
               "tap claimButton\nwait 9.5\nstate\n";
-    // 7: the arrows hint shows three letters; a fourth advert hint is refused with the timer.
+    // 7: the rating dialog is closed unrated; the arrows hint shows three letters; a fourth
+    // advert hint is refused with the timer.
     script +=
-        "tap arrowsHintButton\nwait 0.8\ntap hintWithAdButton\nwait 0.5\nstate\nwait 3.5\nstate\n";
+        "tap RatingPanel/panelImage/closeButton\ntap arrowsHintButton\nwait 0.8\ntap "
+        "hintWithAdButton\nwait 0.5\nstate\nwait 3.5\nstate\n";
     script += "type " + answer(7).substr(3) + "\n" + next + "state\n";
     // 8 and 9 typed; 9 follows an interstitial, pays a 40-coin gift and ends the pack.
     script += "type " + answer(8) + "\n" + next + "state\nwait 3\n";

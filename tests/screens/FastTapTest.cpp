@@ -108,13 +108,13 @@ TEST_F(FastTapTest, AScreenNotBuiltYetShowsItsStandInAndClosesBackToPlay) {
     Tap(*menu().playButton);
     Seconds(1);
     SceneObject* standIn = SceneRoot::Get()->Find("Canvas/StandInPanel");
-    Tap(*header().settingsButton);
+    Tap(*header().questButton);
     const auto& asked = c().navigator.standInRequests();
     ASSERT_FALSE(asked.empty());
-    EXPECT_EQ(asked.back(), ScreenId::Settings);
+    EXPECT_EQ(asked.back(), ScreenId::Quests);
     ASSERT_NE(standIn, nullptr);
     EXPECT_TRUE(standIn->activeSelf());
-    EXPECT_EQ(standIn->Find("Card/Title")->GetComponent<Label>()->text, "Settings");
+    EXPECT_EQ(standIn->Find("Card/Title")->GetComponent<Label>()->text, "Quests");
     Tap(*standIn->Find("Card/closeButton"));
     EXPECT_FALSE(standIn->activeSelf());
     EXPECT_EQ(c().gameState, GameState::Game);
