@@ -135,6 +135,7 @@ void WireRating(GameScene& scene, SceneFinder& find) {
     r.okayButton = find.Get<Button>(body + "okayButton");
     r.closeButton = find.Get<Button>(body + "closeButton");
     r.messageText = find.Get<Label>(body + "messageText");
+    r.starHint = find(body + "hintText");
     scene.controller->navigator.AttachPopup(ScreenId::RatingPrompt, *object);
     scene.rating = &r;
     scene.panels.push_back(object);

@@ -52,6 +52,7 @@ void RatingPanel::Reset() {
         if (Image* image = StarImage(star)) image->color = starColor_;
     }
     if (okayButton) okayButton->object().SetActive(false);
+    if (starHint) starHint->SetActive(true);
     if (messageText) messageText->text = question_;
 }
 
@@ -72,6 +73,7 @@ Coroutine RatingPanel::StarSequence(int index) {
         thanked_ = true;
         for (Button* star : starButtons)
             if (star) star->object().SetActive(false);
+        if (starHint) starHint->SetActive(false);
         if (messageText) messageText->text = kThanks;
         if (okayButton) okayButton->object().SetActive(true);
     } else {

@@ -32,6 +32,7 @@ class RatingPanel : public Behaviour {
     Button* okayButton = nullptr;
     Button* closeButton = nullptr;
     Label* messageText = nullptr;
+    SceneObject* starHint = nullptr;  // "tap a star", gone with the stars
     AppReviewManager* appReviewManager = nullptr;
 
     void Start() override;

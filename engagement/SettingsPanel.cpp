@@ -99,6 +99,11 @@ void SettingsPanel::FitDialog() {
     if (built_)
         back.Resize(
             {back.size.x, static_cast<float>(listed_.size()) * kButtonSpacing + kDialogBaseHeight});
+    // Placed from its pivot so that it stays centred whatever its height and scale.
+    const float height = back.size.y * scale;
+    Vec2 at = back.anchoredPosition();
+    at.y = (back.pivot.y - 0.5f) * height;
+    back.SetAnchoredPosition(at);
 }
 
 void SettingsPanel::HideRemoveAdsButton() {
