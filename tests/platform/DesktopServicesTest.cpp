@@ -231,10 +231,13 @@ TEST_F(DesktopServicesTest, AddressesAreRecordedAndOpenedOnlyWithABrowser) {
     };
     opener.Open("https://example.test/store");
     opener.Open("https://broken.test/");
-    EXPECT_EQ(launched, (std::vector<std::string>{"https://example.test/store", "https://broken.test/"}));
+    EXPECT_EQ(launched,
+              (std::vector<std::string>{"https://example.test/store", "https://broken.test/"}));
     const auto events = Events("browser");
     ASSERT_EQ(events.size(), 3u);
-    EXPECT_EQ(events[0], json({{"event", "open"}, {"url", "https://example.test/privacy"}, {"opened", false}}));
+    EXPECT_EQ(
+        events[0],
+        json({{"event", "open"}, {"url", "https://example.test/privacy"}, {"opened", false}}));
     EXPECT_EQ(events[1]["opened"], true);
     EXPECT_EQ(events[2]["opened"], false);
 }
@@ -305,16 +308,11 @@ TEST(DesktopServiceOptions, EachValueIsTakenAndAnyOtherRefused) {
         std::string inError;
     };
     const std::vector<Case> cases = {
-        {{"--share=complete"}, true, ""},
-        {{"--share", "cancel"}, true, ""},
-        {{"--share=undetermined"}, true, ""},
-        {{"--share=yes"}, false, "--share"},
-        {{"--share"}, false, "--share"},
-        {{"--review=ok"}, true, ""},
-        {{"--review=fail"}, true, ""},
-        {{"--review=maybe"}, false, "--review"},
-        {{"--consent=ok"}, true, ""},
-        {{"--consent", "error"}, true, ""},
+        {{"--share=complete"}, true, ""},       {{"--share", "cancel"}, true, ""},
+        {{"--share=undetermined"}, true, ""},   {{"--share=yes"}, false, "--share"},
+        {{"--share"}, false, "--share"},        {{"--review=ok"}, true, ""},
+        {{"--review=fail"}, true, ""},          {{"--review=maybe"}, false, "--review"},
+        {{"--consent=ok"}, true, ""},           {{"--consent", "error"}, true, ""},
         {{"--consent=OK"}, false, "--consent"},
     };
     for (const Case& c : cases) {

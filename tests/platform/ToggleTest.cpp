@@ -80,8 +80,8 @@ TEST_F(ToggleTest, TheKnobGlidesInASixthOfASecondAndTheLookFollowsIt) {
     const Color& red = toggle->offColor;
     const Color& green = toggle->onColor;
     const Color& grey = toggle->labelColor;
-    EXPECT_TRUE(ColorsMatch(knob->color, {(red.r + green.r) / 2, (red.g + green.g) / 2,
-                                          (red.b + green.b) / 2, 1}));
+    EXPECT_TRUE(ColorsMatch(
+        knob->color, {(red.r + green.r) / 2, (red.g + green.g) / 2, (red.b + green.b) / 2, 1}));
     EXPECT_TRUE(ColorsMatch(onLabel->color, {grey.r / 2, grey.g / 2, grey.b / 2, grey.a / 2}));
     EXPECT_TRUE(ColorsMatch(offLabel->color, onLabel->color));
     EXPECT_EQ(icon->sprite, "off.svg");

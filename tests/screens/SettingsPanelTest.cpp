@@ -235,8 +235,7 @@ TEST_F(SettingsPanelTest, RemoveAdsOpensTheOfferWhileItRunsElseTheStoreAndBuying
     Seconds(0.8);
     EXPECT_FALSE(settings().object().activeSelf()) << "out of the store's way";
 
-    Start({{"level", 12},
-           {StoreKeys::kRemoveAdsOfferStart, static_cast<int>(kNow) - 60}});
+    Start({{"level", 12}, {StoreKeys::kRemoveAdsOfferStart, static_cast<int>(kNow) - 60}});
     settings().bannerAdverts = &banner;
     ASSERT_GT(c().GetRemoveAdsLimitedOfferTimeRemaining(), 0);
     OpenSettings();
