@@ -180,4 +180,14 @@ bool Options::Parse(int argc, char** argv, Options& out, std::string& error) {
     return true;
 }
 
+Options FixedHeadlessOptions(const std::string& dataDir) {
+    Options o;
+    o.headless = true;
+    o.dataDir = dataDir;
+    o.now = 1709632800.0;
+    o.seed = 1;
+    o.seedGiven = true;
+    return o;
+}
+
 }  // namespace quorvel

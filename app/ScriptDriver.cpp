@@ -253,6 +253,7 @@ json ScriptDriver::State() const {
     j["levelText"] = scene.header && scene.header->levelText ? scene.header->levelText->text
                                                              : c.headerLevelText();
     j["trophies"] = c.GetTrophyTotal();
+    j["dailyPuzzleIndex"] = c.GetDailyPuzzleIndexForToday();
     json slots = json::array();
     json fixed = json::array();
     if (scene.inputPanel) {
