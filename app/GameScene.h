@@ -43,6 +43,8 @@ class FacebookManager;
 class DesktopShareSheet;
 class DesktopStoreReview;
 class TestConsentDialog;
+class QuestManager;
+class QuestPanel;
 
 // What the scene is built from and with, handed in rather than reached through globals.
 struct SceneSetup {
@@ -89,6 +91,8 @@ struct GameScene {
     DesktopShareSheet* shareSheet = nullptr;
     DesktopStoreReview* storeReview = nullptr;
     TestConsentDialog* consent = nullptr;
+    QuestManager* questManager = nullptr;
+    QuestPanel* questPanel = nullptr;
     // Screens and dialogs a script's "panels" reports when they are shown.
     std::vector<SceneObject*> panels;
 

@@ -104,17 +104,19 @@ namespace quorvel {
 namespace {
 
 TEST_F(FastTapTest, AScreenNotBuiltYetShowsItsStandInAndClosesBackToPlay) {
-    Start({{"level", 12}});
+    // The hints-pack offer running, so the header shows its countdown button.
+    Start({{"level", 12}, {StoreKeys::kLimitedOfferStart, static_cast<int>(kNow) - 60}});
     Tap(*menu().playButton);
     Seconds(1);
     SceneObject* standIn = SceneRoot::Get()->Find("Canvas/StandInPanel");
-    Tap(*header().questButton);
+    ASSERT_TRUE(Shown(header().limitedOfferButton));
+    Tap(*header().limitedOfferButton);
     const auto& asked = c().navigator.standInRequests();
     ASSERT_FALSE(asked.empty());
-    EXPECT_EQ(asked.back(), ScreenId::Quests);
+    EXPECT_EQ(asked.back(), ScreenId::HintsPackOffer);
     ASSERT_NE(standIn, nullptr);
     EXPECT_TRUE(standIn->activeSelf());
-    EXPECT_EQ(standIn->Find("Card/Title")->GetComponent<Label>()->text, "Quests");
+    EXPECT_EQ(standIn->Find("Card/Title")->GetComponent<Label>()->text, "Hints pack offer");
     Tap(*standIn->Find("Card/closeButton"));
     EXPECT_FALSE(standIn->activeSelf());
     EXPECT_EQ(c().gameState, GameState::Game);
