@@ -45,6 +45,10 @@ class DesktopStoreReview;
 class TestConsentDialog;
 class QuestManager;
 class QuestPanel;
+class DebugManager;
+class LoadingPanel;
+class PrivacyPolicyUpdateManager;
+class CrossPromoSlot;
 
 // What the scene is built from and with, handed in rather than reached through globals.
 struct SceneSetup {
@@ -52,6 +56,7 @@ struct SceneSetup {
     std::string assetsDir;   // the sprites the layouts name must be under it
     TestAdvertMode ads = TestAdvertMode::Fill;
     AnalyticsKit* analytics = nullptr;  // required
+    bool splash = false;                // the start-up splash shows
     // The desktop forms of the share sheet, the store review and the consent dialog.
     std::optional<ShareSheet::Result> share;  // none: the sheet asks the player
     DesktopStoreReview::Mode review = DesktopStoreReview::Mode::Ok;
@@ -93,6 +98,10 @@ struct GameScene {
     TestConsentDialog* consent = nullptr;
     QuestManager* questManager = nullptr;
     QuestPanel* questPanel = nullptr;
+    DebugManager* debugManager = nullptr;
+    LoadingPanel* splash = nullptr;
+    PrivacyPolicyUpdateManager* privacyNotice = nullptr;  // owned by the start-up sequence
+    CrossPromoSlot* crossPromo = nullptr;
     // Screens and dialogs a script's "panels" reports when they are shown.
     std::vector<SceneObject*> panels;
 

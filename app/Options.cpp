@@ -11,9 +11,10 @@ namespace quorvel {
 
 const char* Options::Usage() {
     return "usage: quorvel [--headless] [--data-dir DIR] [--now 2024-03-05T10:00:00Z] [--seed N]\n"
-           "               [--script FILE|-] [--ads=off|fill|nofill] [--window WxH]\n"
-           "               [--frame-stats] [--share=complete|cancel|undetermined]\n"
-           "               [--review=ok|fail] [--consent=ok|error] [--help]\n"
+           "               [--script FILE|-] [--ads=off|fill|nofill|nostart] [--window WxH]\n"
+           "               [--frame-stats] [--splash=on|off]\n"
+           "               [--share=complete|cancel|undetermined] [--review=ok|fail]\n"
+           "               [--consent=ok|error] [--help]\n"
            "  --headless      no window: draw offscreen (for scripts and tests)\n"
            "  --data-dir DIR  where the save, the log and events.jsonl live\n"
            "  --now ISO       fix the clock at this UTC moment; scripts advance it\n"
@@ -23,11 +24,13 @@ const char* Options::Usage() {
            "                  screenshot FILE.png, window WxH, state, store, catalogue, quit\n"
            "                  advance S (the wall clock jumps S seconds ahead)\n"
            "  --ads MODE      test adverts: fill (every advert ready, the default), nofill\n"
-           "                  (none ever ready), off (no adverts at all)\n"
+           "                  (none ever ready), off (no adverts at all), nostart (the service\n"
+           "                  never reports its start)\n"
            "  --window WxH    the window's size in pixels (offscreen too), e.g. 1080x2340;\n"
            "                  the canvas takes its shape: 1080 wide, as tall as the shape gives\n"
            "  --frame-stats   show frame time, drawn items and scene objects over a window\n"
            "                  (F3 turns it on and off)\n"
+           "  --splash on|off the start-up splash (default: on in a window without a script)\n"
            "  --share RESULT  every share ends so at once (complete, cancel, undetermined)\n"
            "                  instead of the share sheet asking\n"
            "  --review MODE   the store review stand-in: ok (its dialog shows, the default) or\n"
@@ -140,10 +143,17 @@ bool Options::Parse(int argc, char** argv, Options& out, std::string& error) {
             if (!needValue()) return false;
             auto mode = ParseTestAdvertMode(value);
             if (!mode) {
-                error = "--ads: not off, fill or nofill: " + value;
+                error = "--ads: not off, fill, nofill or nostart: " + value;
                 return false;
             }
             out.ads = *mode;
+        } else if (name == "--splash") {
+            if (!needValue()) return false;
+            if (value != "on" && value != "off") {
+                error = "--splash: not on or off: " + value;
+                return false;
+            }
+            out.splash = value == "on";
         } else if (name == "--share") {
             if (!needValue()) return false;
             out.share = ShareSheet::ParseResult(value);

@@ -23,6 +23,8 @@ struct Options {
     int windowWidth = 0, windowHeight = 0;
     bool help = false;
     bool frameStats = false;  // the developer's frame figures over a window
+    // The start-up splash; unset: shown in a window that no script drives.
+    std::optional<bool> splash;
     // How every share ends; none: the share sheet shows and the player decides.
     std::optional<ShareSheet::Result> share;
     DesktopStoreReview::Mode review = DesktopStoreReview::Mode::Ok;
