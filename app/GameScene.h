@@ -30,6 +30,7 @@ class EnvironmentController;
 class BackgroundPanel;
 class BackgroundsStorePanel;
 class AnalyticsKit;
+class IPurchaseValidation;
 
 // What the scene is built from and with, handed in rather than reached through globals.
 struct SceneSetup {
@@ -63,6 +64,7 @@ struct GameScene {
     EnvironmentController* environment = nullptr;
     BackgroundPanel* background = nullptr;
     BackgroundsStorePanel* backgroundsStore = nullptr;
+    IPurchaseValidation* purchaseValidation = nullptr;  // judges delivered purchases' receipts
     // Screens and dialogs a script's "panels" reports when they are shown.
     std::vector<SceneObject*> panels;
 

@@ -15,5 +15,7 @@ void WireEconomy(GameScene& scene, SceneFinder& find);  // wallet, hints, store 
 void WireMenus(GameScene& scene, SceneFinder& find);    // main menu and tab bar
 // The ads manager and the local test adverts, which behave as `mode` says.
 void WireAdverts(GameScene& scene, SceneFinder& find, TestAdvertMode mode);
+// Receipt validation as a module of the publisher's core, which it starts.
+void WireReceipts(GameScene& scene);
 
 }  // namespace quorvel
