@@ -31,7 +31,11 @@ std::string PathSegment(const std::string& text) {
 // Answers come from outside; a log line shows only their start.
 std::string Shown(const std::string& body) {
     constexpr size_t most = 2000;
-    return body.size() <= most ? body : body.substr(0, most) + "...";
+    std::string shown = body.size() <= most ? body : body.substr(0, most) + "...";
+    // One answer, one log line: a line break inside cannot pass for a line of the game's own.
+    for (char& c : shown)
+        if (c == '\n' || c == '\r') c = ' ';
+    return shown;
 }
 
 }  // namespace
