@@ -119,5 +119,21 @@ TEST_F(ReceiptsEndToEndTest, TheBackendsAnswersAreWrittenToTheEventLogAndQuitLea
     EXPECT_EQ(verified, 1);
 }
 
+TEST_F(ReceiptsEndToEndTest, ARestartReadsTheSettingsAgain) {
+    EXPECT_EQ(Buy(Mode::Error, "a"), ValidationStatus::Failed);
+    app_.reset();
+    std::ofstream(dir_ + "/settings.json") << R"({"purchaseValidator": "None"})";
+    Options o;
+    o.headless = true;
+    o.dataDir = dir_;
+    o.now = 1709632800.0;
+    app_ = std::make_unique<GameApp>();
+    std::string error;
+    ASSERT_TRUE(app_->Setup(o, error)) << error;
+    app_->Frame();
+    EXPECT_EQ(Buy(Mode::Error, "b"), ValidationStatus::Passed);
+    EXPECT_EQ(backend_->ReceivedCount(), 1u);
+}
+
 }  // namespace
 }  // namespace quorvel

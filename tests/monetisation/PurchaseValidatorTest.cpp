@@ -398,6 +398,10 @@ TEST_F(PurchaseValidatorTest, InitialiseBuildsTheValidatorTheSettingsName) {
          "app id is not set"},
         {{{"purchaseValidator", "vantor!"}}, "None", nullptr},
     };
+    // The game's own validator may have registered in this process already.
+    VantorSettingsService& service = VantorSettingsService::Get();
+    IVantorSettingsProvider* before = service.Find("PurchaseValidator");
+    if (before) service.Unregister(*before);
     for (const Case& c : cases) {
         Settings::Clear();
         for (const auto& [key, value] : c.settings) Settings::Set(key, value);
@@ -417,7 +421,9 @@ TEST_F(PurchaseValidatorTest, InitialiseBuildsTheValidatorTheSettingsName) {
     EXPECT_NE(Log::Captured().find("Unknown validator \"vantor!\""), std::string::npos);
     EXPECT_NE(Log::Captured().find("Purchase Validator Initialized: quorvel::VantorValidator"),
               std::string::npos);
-    EXPECT_EQ(VantorSettingsService::Get().Find("PurchaseValidator"), nullptr);
+    // Each validator took its provider away with it.
+    EXPECT_EQ(service.Find("PurchaseValidator"), nullptr);
+    if (before) service.Register(*before);
 }
 
 TEST(AdjustValidatorTest, DuplicatesAreRestoresAndTheStatusTextIsReadInAnyCase) {
