@@ -31,6 +31,8 @@ class BackgroundPanel;
 class BackgroundsStorePanel;
 class AnalyticsKit;
 class IPurchaseValidation;
+class QuestManager;
+class QuestPanel;
 
 // What the scene is built from and with, handed in rather than reached through globals.
 struct SceneSetup {
@@ -65,6 +67,8 @@ struct GameScene {
     BackgroundPanel* background = nullptr;
     BackgroundsStorePanel* backgroundsStore = nullptr;
     IPurchaseValidation* purchaseValidation = nullptr;  // judges delivered purchases' receipts
+    QuestManager* questManager = nullptr;
+    QuestPanel* questPanel = nullptr;
     // Screens and dialogs a script's "panels" reports when they are shown.
     std::vector<SceneObject*> panels;
 

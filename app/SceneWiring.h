@@ -17,5 +17,6 @@ void WireMenus(GameScene& scene, SceneFinder& find);    // main menu and tab bar
 void WireAdverts(GameScene& scene, SceneFinder& find, TestAdvertMode mode);
 // Receipt validation as a module of the publisher's core, which it starts.
 void WireReceipts(GameScene& scene);
+void WireQuests(GameScene& scene, SceneFinder& find);  // quest manager and quest screen
 
 }  // namespace quorvel

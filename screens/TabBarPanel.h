@@ -38,6 +38,7 @@ class TabBarPanel : public Behaviour, public ITabBar {
     SceneObject* storePanel = nullptr;
     Screen* mainMenuPanel = nullptr;
     Screen* levelSelectPanel = nullptr;
+    SceneObject* backgroundsStorePanel = nullptr;
 
     void Start() override;
     void Update() override;
@@ -53,6 +54,7 @@ class TabBarPanel : public Behaviour, public ITabBar {
   private:
     void Mark(Tab tab);
     bool OpenedStandIn(ScreenId screen);
+    Tab marked_ = Play;
 };
 
 }  // namespace quorvel
