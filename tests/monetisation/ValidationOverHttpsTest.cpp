@@ -255,6 +255,28 @@ TEST_F(ValidationOverHttpsTest, QuittingDropsOutstandingValidationsAtOnceAndNoth
     EXPECT_TRUE(Of("publisher-analytics", "InAppPurchase").empty());
 }
 
+TEST_F(ValidationOverHttpsTest, AClientCancelledTakesNewRequestsAndOnlyTheirAnswersRun) {
+    HttpsClient client(dispatcher_);
+    HttpsRequest request;
+    request.url = backend_->baseUrl() + "/v1/receipt/app";
+    request.caFile = backend_->caFile();
+    std::vector<long> answers;
+    backend_->SetMode(Mode::Slow);
+    backend_->slowDelay = std::chrono::seconds(20);
+    client.Post(request, [&](const HttpsResponse& r) { answers.push_back(r.status); });
+    ASSERT_TRUE(PumpUntil(dispatcher_, [&] { return backend_->ReceivedCount() == 1; }));
+    EXPECT_EQ(client.InFlight(), 1u);
+    client.CancelAll();
+    EXPECT_FALSE(client.ThreadRunning());
+    EXPECT_EQ(client.InFlight(), 0u);
+
+    backend_->SetMode(Mode::Error);
+    client.Post(request, [&](const HttpsResponse& r) { answers.push_back(r.status); });
+    EXPECT_TRUE(client.ThreadRunning());
+    ASSERT_TRUE(PumpUntil(dispatcher_, [&] { return !answers.empty(); }));
+    EXPECT_EQ(answers, std::vector<long>{400});
+}
+
 TEST(HttpsClientTest, OnlyHttpsAddressesAreAskedAndTheAnswerComesLater) {
     MainThreadDispatcher dispatcher;
     HttpsClient client(dispatcher);
