@@ -196,38 +196,28 @@ void PurchaseValidator::ValidateAndTrack(const DeliveredPurchase& purchase,
     const std::optional<PurchasePayload> payload = PurchasePayloadHelper::Parse(&purchase);
     const bool judgeable = payload && validator_;
     const std::string validatorId = validator_ ? validator_->ValidatorId() : std::string();
-    Validate(
-        payload, info,
-        [] {
-            VantorLog::Log("Purchased successfully, validation status: OK",
-                           VantorLog::Level::Minimal);
-        },
-        nullptr,
-        [](ValidationStatus status) {
-            VantorLog::LogError(
-                std::string("IAP receipt verifications fails: ") + ValidationStatusName(status),
-                VantorLog::Level::Minimal);
-        },
-        std::nullopt,
-        [this, answer, judgeable, payload, purchase, info,
-         validatorId](const ValidationOutcome& outcome) {
-            std::string unjudged;
-            if (outcome.faulted) {
-                VantorLog::LogError("IAP validate Error: " + outcome.fault,
-                                    VantorLog::Level::Minimal);
-                unjudged = outcome.fault;
-            } else if (!judgeable) {
-                unjudged = outcome.response.message;
-            }
-            if (outcome.faulted || !judgeable) {
-                const PurchasePayload reported = payload ? *payload : FromProduct(purchase);
-                ValidationResponse response{ValidationStatus::Error, unjudged, 0, false,
-                                            reported.TransactionId};
-                PurchaseValidatorAnalytics::LogPurchaseEvent(reported, response, validatorId, info,
-                                                             std::nullopt, settings_);
-            }
-            answer(outcome.faulted ? ValidationStatus::Error : outcome.response.status);
-        });
+    // The billing side logs the outcome from the status it is answered; only a fault's cause,
+    // which the status does not carry, is logged here.
+    Validate(payload, info, nullptr, nullptr, nullptr, std::nullopt,
+             [this, answer, judgeable, payload, purchase, info,
+              validatorId](const ValidationOutcome& outcome) {
+                 std::string unjudged;
+                 if (outcome.faulted) {
+                     VantorLog::LogError("IAP validate Error: " + outcome.fault,
+                                         VantorLog::Level::Minimal);
+                     unjudged = outcome.fault;
+                 } else if (!judgeable) {
+                     unjudged = outcome.response.message;
+                 }
+                 if (outcome.faulted || !judgeable) {
+                     const PurchasePayload reported = payload ? *payload : FromProduct(purchase);
+                     ValidationResponse response{ValidationStatus::Error, unjudged, 0, false,
+                                                 reported.TransactionId};
+                     PurchaseValidatorAnalytics::LogPurchaseEvent(reported, response, validatorId,
+                                                                  info, std::nullopt, settings_);
+                 }
+                 answer(outcome.faulted ? ValidationStatus::Error : outcome.response.status);
+             });
     *returned = true;
 }
 

@@ -45,8 +45,9 @@ class PurchaseValidator : public IVantorModule, public IPurchaseValidation {
                   const std::optional<AnalyticsFields>& additionalData, Completion completion);
 
     // The billing side's call. A restore is answered Restored without asking anyone. A purchase
-    // that could not be judged (unreadable receipt, no validator, a fault on the way) is still
-    // reported, with receipt status Error, so that no purchase is missing from the analytics.
+    // that could not be judged (unreadable receipt, no validator, a fault on the way) is answered
+    // Error and still reported, with receipt status Error, so that no purchase is missing from
+    // the analytics; a fault's cause is logged as "IAP validate Error: <cause>".
     void ValidateAndTrack(const DeliveredPurchase& purchase, const GameplayInfo& info,
                           std::function<void(ValidationStatus)> done) override;
 

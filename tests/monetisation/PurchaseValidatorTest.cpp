@@ -283,18 +283,18 @@ TEST_F(PurchaseValidatorTest, TheSeamAnswersLaterAndReportsEveryPurchaseThatIsNo
         std::optional<ValidationOutcome> outcome;
         ValidationStatus answered;
         const char* receiptStatus;  // null: no purchase event
-        const char* logged;
+        const char* logged;         // null: nothing of its own
     };
     const Case cases[] = {
         {"passed", GoogleReceipt("t"), false, true, Response(ValidationStatus::Passed),
-         ValidationStatus::Passed, "Success", "Purchased successfully, validation status: OK"},
+         ValidationStatus::Passed, "Success", nullptr},
         {"failed", GoogleReceipt("t"), false, true, Response(ValidationStatus::Failed),
-         ValidationStatus::Failed, "Failure", "IAP receipt verifications fails: Failed"},
+         ValidationStatus::Failed, "Failure", nullptr},
         {"a fault on the way", GoogleReceipt("t"), false, true,
          ValidationOutcome::Fault("cannot connect to the backend"), ValidationStatus::Error,
          "Error", "IAP validate Error: cannot connect to the backend"},
         {"an unreadable receipt", "not json", false, true, Response(ValidationStatus::Passed),
-         ValidationStatus::Error, "Error", "IAP receipt verifications fails: Error"},
+         ValidationStatus::Error, "Error", "Validate called with null payload"},
         {"no validator", GoogleReceipt("t"), false, false, std::nullopt, ValidationStatus::Error,
          "Error", "Missing purchase validator"},
         {"a restore", GoogleReceipt("t"), true, true, Response(ValidationStatus::Passed),
@@ -322,7 +322,12 @@ TEST_F(PurchaseValidatorTest, TheSeamAnswersLaterAndReportsEveryPurchaseThatIsNo
             MainThreadDispatcher::Main().Drain();
         }
         EXPECT_EQ(answers, std::vector<ValidationStatus>{c.answered});
-        EXPECT_NE(Log::Captured().find(c.logged), std::string::npos) << Log::Captured();
+        if (c.logged != nullptr) {
+            EXPECT_NE(Log::Captured().find(c.logged), std::string::npos) << Log::Captured();
+        }
+        // The billing side logs the outcome from the status; a second line would only repeat it.
+        EXPECT_EQ(Log::Captured().find("Purchased successfully"), std::string::npos);
+        EXPECT_EQ(Log::Captured().find("IAP receipt verifications fails"), std::string::npos);
         if (scripted && c.restored) {
             EXPECT_TRUE(scripted->asked.empty());
         }
