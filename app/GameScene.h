@@ -7,6 +7,7 @@
 #include "core/LevelContent.h"
 #include "platform/SceneObject.h"
 #include "platform/services/TestAdvertMode.h"
+#include "platform/services/TestBillingMode.h"
 
 namespace quorvel {
 
@@ -31,15 +32,24 @@ class BackgroundPanel;
 class BackgroundsStorePanel;
 class AnalyticsKit;
 class IPurchaseValidation;
+class PurchaseKit;
+class StorePanel;
+class TestBillingService;
 class QuestManager;
 class QuestPanel;
+class DebugManager;
+class LoadingPanel;
+class PrivacyPolicyUpdateManager;
+class CrossPromoSlot;
 
 // What the scene is built from and with, handed in rather than reached through globals.
 struct SceneSetup {
     std::string contentDir;  // holds layouts/
     std::string assetsDir;   // the sprites the layouts name must be under it
     TestAdvertMode ads = TestAdvertMode::Fill;
-    AnalyticsKit* analytics = nullptr;  // required
+    AnalyticsKit* analytics = nullptr;              // required
+    bool splash = false;                            // the start-up splash shows
+    TestBillingMode billing = TestBillingMode::Ok;  // how the local test store answers
 };
 
 // The composition root: builds the scene from the screen layout and the catalogue, then sets
@@ -67,8 +77,15 @@ struct GameScene {
     BackgroundPanel* background = nullptr;
     BackgroundsStorePanel* backgroundsStore = nullptr;
     IPurchaseValidation* purchaseValidation = nullptr;  // judges delivered purchases' receipts
+    PurchaseKit* purchaseKit = nullptr;
+    StorePanel* store = nullptr;
+    TestBillingService* billing = nullptr;
     QuestManager* questManager = nullptr;
     QuestPanel* questPanel = nullptr;
+    DebugManager* debugManager = nullptr;
+    LoadingPanel* splash = nullptr;
+    PrivacyPolicyUpdateManager* privacyNotice = nullptr;  // owned by the start-up sequence
+    CrossPromoSlot* crossPromo = nullptr;
     // Screens and dialogs a script's "panels" reports when they are shown.
     std::vector<SceneObject*> panels;
 

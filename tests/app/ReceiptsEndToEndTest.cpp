@@ -109,7 +109,7 @@ TEST_F(ReceiptsEndToEndTest, TheBackendsAnswersAreWrittenToTheEventLogAndQuitLea
         if (e["service"] == "publisher-analytics" && e["event"] == "InAppPurchase")
             reported.push_back(e["transaction"]["transactionId"].get<std::string>() + " " +
                                e["receiptStatus"].get<std::string>());
-        if (e["service"] == "publisher-userdata") ++verified;
+        if (e["service"] == "publisher-userdata" && e["event"] == "OnIapVerified") ++verified;
     }
     EXPECT_TRUE(moduleStarted);
     EXPECT_EQ(judged, (std::vector<std::string>{"GPA.a Passed", "GPA.b Failed", "GPA.c Restored",

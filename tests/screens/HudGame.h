@@ -86,6 +86,8 @@ class HudGame : public ::testing::Test {
         o.seedGiven = true;
         o.windowWidth = windowWidth;
         o.windowHeight = windowHeight;
+        o.splash = splash;
+        o.ads = advertMode;
         app = std::make_unique<GameApp>();
         std::string error;
         ASSERT_TRUE(app->Setup(o, error)) << error;
@@ -128,6 +130,13 @@ class HudGame : public ::testing::Test {
         Seconds(1.25);
         ASSERT_TRUE(panel().object().activeSelf());
     }
+    // Closes the purchase offers a level load put up, as a player not buying would.
+    void CloseOffers() {
+        for (const char* name :
+             {"LimitedOfferPanel", "RemoveAdsLimitedOfferPanel", "LevelMilestoneLimitedOfferPanel"})
+            if (SceneObject* o = app->scene().canvas->Find(name); o && o->activeInHierarchy())
+                Tap(*o->Find("Card/closeButton"));
+    }
     static bool Shown(const Component* c) { return c && c->object().activeInHierarchy(); }
     static bool Shown(const SceneObject* o) { return o && o->activeInHierarchy(); }
     static float ScaleOf(const Component* c) { return c ? c->transform().localScale.x : -1; }
@@ -139,6 +148,8 @@ class HudGame : public ::testing::Test {
 
     std::filesystem::path dir;
     int windowWidth = 0, windowHeight = 0;  // the offscreen window; 0: a 1080 x 1920 phone
+    std::optional<bool> splash;             // unset: none, as in every headless run
+    TestAdvertMode advertMode = TestAdvertMode::Fill;
     std::unique_ptr<GameApp> app;
     FakeRewardedAdverts ads;
     FakeBanner banner;
