@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "app/GameApp.h"
+#include "monetisation/PurchaseKit.h"
 #include "monetisation/PurchaseValidation.h"
+#include "monetisation/PurchaseValidator.h"
+#include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
 #include "platform/services/VantorCore.h"
@@ -117,6 +120,46 @@ TEST_F(ReceiptsEndToEndTest, TheBackendsAnswersAreWrittenToTheEventLogAndQuitLea
     EXPECT_EQ(reported,
               (std::vector<std::string>{"GPA.a Success", "GPA.b Failure", "GPA.d Error"}));
     EXPECT_EQ(verified, 1);
+}
+
+TEST_F(ReceiptsEndToEndTest, APurchaseFromTheStoreIsGrantedWhateverTheBackendSays) {
+    PurchaseKit& kit = *app_->scene().purchaseKit;
+    for (int i = 0; i < 120 && !kit.IsInitialized(); ++i) app_->Frame();
+    ASSERT_TRUE(kit.IsInitialized());
+    MainThreadDispatcher idle;
+    const auto buyAndWait = [&](Mode mode) {
+        backend_->SetMode(mode);
+        const size_t asked = backend_->ReceivedCount();
+        const int coins = app_->store().GetInt("coins");
+        kit.BuyCoinsPack01();
+        // The store's answer, then the backend's.
+        EXPECT_TRUE(PumpUntil(idle, [&] {
+            app_->Frame();
+            return backend_->ReceivedCount() > asked && app_->store().GetInt("coins") > coins;
+        }));
+        // The kit hands the purchase over before it grants, so by now the judgement is on its way.
+        auto* validator = static_cast<PurchaseValidator*>(app_->scene().purchaseValidation);
+        EXPECT_TRUE(PumpUntil(idle, [&] {
+            app_->Frame();
+            return validator->outstanding() == 0;
+        }));
+        return app_->store().GetInt("coins") - coins;
+    };
+    EXPECT_EQ(buyAndWait(Mode::Success), 1000);
+    EXPECT_EQ(buyAndWait(Mode::ServerError), 1000);
+    app_.reset();
+
+    // The backend heard the test store's purchase token, as the store's receipt carries it.
+    const std::vector<json> received = backend_->Received();
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[0]["body"]["pid"], "coins_pack_01");
+    EXPECT_EQ(received[0]["body"]["format"], "google_purchase_token");
+    EXPECT_FALSE(received[0]["body"]["receipt"].get<std::string>().empty());
+    std::vector<std::string> judged;
+    for (const json& e : Events())
+        if (e["service"] == "purchase-validator")
+            judged.push_back(e["event"] == "Validated" ? e["status"].get<std::string>() : "fault");
+    EXPECT_EQ(judged, (std::vector<std::string>{"Passed", "fault"}));
 }
 
 TEST_F(ReceiptsEndToEndTest, ARestartReadsTheSettingsAgain) {
