@@ -198,6 +198,7 @@ std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue, const Sc
     WireHud(*scene, find);
     WireQuests(*scene, find);
     WireStartup(*scene, find, setup);
+    WireSettings(*scene, find, setup);
     WireCanvasChanges(*scene);
 
     if (!find.missing().empty()) {

@@ -25,4 +25,7 @@ void WireQuests(GameScene& scene, SceneFinder& find);  // quest manager and ques
 // The publisher's start-up, the splash, the privacy notice, cross-promotion and debug tools.
 void WireStartup(GameScene& scene, SceneFinder& find, const SceneSetup& setup);
 
+// Settings, rating, sharing and the desktop forms of the phone's services they call.
+void WireSettings(GameScene& scene, SceneFinder& find, const SceneSetup& setup);
+
 }  // namespace quorvel

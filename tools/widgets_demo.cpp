@@ -34,7 +34,8 @@ constexpr const char* kUsage = R"(usage: widgets_demo [options]
                  confetti and snow, saving a screenshot after each step
   --seed N       the seed of the particles [1]
 In a window: drag or fling the packs and the chips, turn the wheel over either, tap a circle;
-JUMP 20 and GLIDE 35 move the list, CONFETTI and SNOW start the effects; Escape quits.
+JUMP 20 and GLIDE 35 move the list, CONFETTI and SNOW start the effects, the header's switch
+turns the snow on and off; Escape quits.
 )";
 
 struct Options {
@@ -167,6 +168,11 @@ class Tour {
         // first.
         Tap({540 - 320 + 160, 1560 - 192 - 310 + 70});
         Shot("14-tapped-level-173");
+        Tap({940, 1830});  // the header's switch: snow off, its knob gliding back
+        Frames(4);
+        Shot("15-switch-gliding");
+        Frames(12);
+        Shot("16-switch-off");
     }
 
   private:
