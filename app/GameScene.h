@@ -36,6 +36,7 @@ class EnvironmentController;
 class BackgroundPanel;
 class BackgroundsStorePanel;
 class AnalyticsKit;
+class IPurchaseValidation;
 class PurchaseKit;
 class StorePanel;
 class TestBillingService;
@@ -93,6 +94,7 @@ struct GameScene {
     EnvironmentController* environment = nullptr;
     BackgroundPanel* background = nullptr;
     BackgroundsStorePanel* backgroundsStore = nullptr;
+    IPurchaseValidation* purchaseValidation = nullptr;  // judges delivered purchases' receipts
     PurchaseKit* purchaseKit = nullptr;
     StorePanel* store = nullptr;
     TestBillingService* billing = nullptr;
