@@ -12,6 +12,7 @@
 #include "platform/EventSystem.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
+#include "platform/TextInput.h"
 #include "play/GameController.h"
 #include "play/HeaderPanel.h"
 #include "play/InputPanel.h"
@@ -181,6 +182,14 @@ bool ScriptDriver::Execute(const std::string& line, bool& quit, std::string& err
             app_.Frame({Finger(InputEvent::Kind::PointerUp, held_)});
             return true;
         case Kind::Type: {
+            // A focused text box takes the letters as the window delivers typed text.
+            if (TextInput::Focused()) {
+                InputEvent e;
+                e.kind = InputEvent::Kind::Text;
+                e.text = arg;
+                app_.Frame({e});
+                return true;
+            }
             KeyboardObject* keyboard = app_.scene().keyboard;
             for (char c : arg) {
                 if (c == ' ') continue;
