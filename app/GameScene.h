@@ -30,6 +30,8 @@ class EnvironmentController;
 class BackgroundPanel;
 class BackgroundsStorePanel;
 class AnalyticsKit;
+class TournamentManager;
+class TournamentPanel;
 
 // What the scene is built from and with, handed in rather than reached through globals.
 struct SceneSetup {
@@ -63,6 +65,8 @@ struct GameScene {
     EnvironmentController* environment = nullptr;
     BackgroundPanel* background = nullptr;
     BackgroundsStorePanel* backgroundsStore = nullptr;
+    TournamentManager* tournament = nullptr;
+    TournamentPanel* tournamentPanel = nullptr;
     // Screens and dialogs a script's "panels" reports when they are shown.
     std::vector<SceneObject*> panels;
 

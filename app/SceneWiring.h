@@ -5,6 +5,7 @@
 namespace quorvel {
 
 struct GameScene;
+struct SceneSetup;
 class SceneFinder;
 
 // Each subsystem wires its own components into the built scene, by object name, after the
@@ -15,5 +16,7 @@ void WireEconomy(GameScene& scene, SceneFinder& find);  // wallet, hints, store 
 void WireMenus(GameScene& scene, SceneFinder& find);    // main menu and tab bar
 // The ads manager and the local test adverts, which behave as `mode` says.
 void WireAdverts(GameScene& scene, SceneFinder& find, TestAdvertMode mode);
+// The tournament's manager, screen and dialogs; after the HUD, whose screens it feeds.
+void WireTournament(GameScene& scene, SceneFinder& find, const SceneSetup& setup);
 
 }  // namespace quorvel

@@ -30,8 +30,7 @@ void TabBarPanel::Start() {
 }
 
 void TabBarPanel::Update() {
-    // No tournament runs yet, so none can be complete.
-    SetShown(tournamentBadgeImage, false);
+    SetShown(tournamentBadgeImage, tournamentComplete && tournamentComplete());
     if (gameController) SetShown(dailyBadgeImage, !gameController->DailyPuzzleIsCompleted());
 }
 
@@ -60,6 +59,7 @@ void TabBarPanel::HideScreens() {
     if (storePanel) storePanel->SetActive(false);
     if (mainMenuPanel) mainMenuPanel->object().SetActive(false);
     if (levelSelectPanel) levelSelectPanel->object().SetActive(false);
+    if (tournamentPanel) tournamentPanel->object().SetActive(false);
 }
 
 void TabBarPanel::StoreButtonPressed() {
