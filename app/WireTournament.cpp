@@ -67,7 +67,6 @@ void WireTournament(GameScene& scene, SceneFinder& find, const SceneSetup& setup
     t.tournamentManager = &m;
     t.soundManager = scene.sound;
     t.analytics = setup.analytics;
-    t.coinsText = find.Get<Label>(p + "CoinBadge/coinsText");
     t.timeRemainingText = find.Get<Label>(p + "timeRemainingText");
     t.playerNameText = find.Get<Label>(p + "playerCard/playerNameText");
     t.playerTrophyAmountText = find.Get<Label>(p + "playerCard/playerTrophyAmountText");
