@@ -9,6 +9,7 @@
 #include "app/ScriptLine.h"
 #include "core/LevelData.h"
 #include "core/LevelPackStyle.h"
+#include "engagement/TournamentManager.h"
 #include "platform/EventSystem.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
@@ -280,6 +281,16 @@ json ScriptDriver::State() const {
     j["panels"] = panels;
     const Vec2 canvas = scene.canvas->transform.size;
     j["canvas"] = {canvas.x, canvas.y};
+    if (const TournamentManager* t = scene.tournament) {
+        json players = json::array();
+        for (const TournamentPlayer& p : t->players)
+            players.push_back(
+                {{"name", p.playerName}, {"trophies", p.trophyAmount}, {"me", p.isMe()}});
+        j["tournament"] = {
+            {"active", t->TournamentIsActive()},          {"complete", t->TournamentIsComplete()},
+            {"secondsLeft", t->GetNumSecondsRemaining()}, {"place", t->GetPlacementText()},
+            {"prize", t->GetPrizeForMyPlayer()},          {"players", players}};
+    }
     return j;
 }
 
