@@ -180,7 +180,9 @@ void TournamentPanel::PlayButtonPressed() {
     if (soundManager) soundManager->PlayButtonSoundWithHaptic();
     if (navigator) {
         navigator->PlayLevel({LevelType::Normal, LevelSetName::WordPuzzles});
-        if (gameController && gameController->gameState == GameState::LoadLevel)
+        // Only when a level is on its way: from a state that plays none the panel stays.
+        if (gameController && gameController->gameState != GameState::MainMenu &&
+            gameController->gameState != GameState::LevelSelect)
             SlideOut(Side::Left, [this] { object().SetActive(false); });
     }
 }
