@@ -167,6 +167,19 @@ class Tour {
         // first.
         Tap({540 - 320 + 160, 1560 - 192 - 310 + 70});
         Shot("14-tapped-level-173");
+        Tap({795, 1830});  // the name box
+        InputEvent typed;
+        typed.kind = InputEvent::Kind::Text;
+        typed.text = "Zo\xC3\xAB \xF0\x9F\x8E\x89 Wintergreen Lakeside";
+        Frames(1, {typed});
+        Frames(2);
+        Shot("15-typed-name");
+        InputEvent enter;
+        enter.kind = InputEvent::Kind::Key;
+        enter.key = "Return";
+        Frames(1, {enter});
+        Frames(2);
+        Shot("16-name-submitted");
     }
 
   private:
