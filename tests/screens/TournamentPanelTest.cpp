@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <random>
 #include <regex>
 #include <string>
@@ -16,6 +17,7 @@
 #include "platform/Clock.h"
 #include "platform/Platform.h"
 #include "platform/TextInput.h"
+#include "platform/Utf8.h"
 #include "screens/TabBarPanel.h"
 #include "tests/screens/HudGame.h"
 
@@ -299,6 +301,57 @@ TEST_F(TournamentPanelTest, HammeringTheScreensPaysEachPrizeOnce) {
     }
     EXPECT_GT(collected, 0) << "the run reached a prize";
     EXPECT_LE(paid, collected);
+}
+
+// A damaged save: the game starts, the tab shows something sane and nothing reads outside a
+// table.
+TEST_F(TournamentPanelTest, ADamagedSaveOpensTheTabSanely) {
+    const std::string huge = std::string(10000, 'N') + "\xFF";
+    const struct {
+        const char* what;
+        std::function<void(KeyValueStore&)> damage;
+    } cases[] = {
+        {"an end time that does not parse",
+         [](KeyValueStore& s) { s.SetString(K::kTournamentEndTime, "-12x"); }},
+        {"an end centuries away",
+         [](KeyValueStore& s) {
+             s.SetString(K::kTournamentEndTime,
+                         TournamentRules::EncodeEndTime(int64_t(kNow) + 300LL * 365 * 86400));
+         }},
+        {"a huge name of invalid UTF-8 and avatars out of range",
+         [&](KeyValueStore& s) {
+             s.SetString(K::kMyPlayerName, huge);
+             s.SetInt(K::kMyPlayerAvatarIndex, -3);
+             s.SetInt(K::TournamentPlayerAvatar(0), 77);
+             s.SetString(K::TournamentPlayerName(1), huge);
+         }},
+        {"a pending prize of a damaged amount",
+         [](KeyValueStore& s) { s.SetInt(K::kTournamentPendingPrize, -500); }},
+    };
+    for (const auto& damaged : cases) {
+        SCOPED_TRACE(damaged.what);
+        StartOnTheMenu();
+        MakeProfileAndJoin();
+        damaged.damage(store());
+        Relaunch();
+        OpenTab();
+        Seconds(0.5);
+        ASSERT_TRUE(Shown(&t().object()));
+        EXPECT_LE(Utf8::Graphemes(t().playerNameText->text).size(),
+                  TournamentRules::PLAYER_NAME_LIMIT + 1u);
+        EXPECT_EQ(t().playerNameText->text, Utf8::Valid(t().playerNameText->text));
+        EXPECT_FALSE(t().playerAvatarImage->sprite.empty());
+        const std::string time = t().timeRemainingText->text;
+        EXPECT_EQ(time.find('-'), std::string::npos) << time;
+        EXPECT_TRUE(time.empty() || time <= "Ends in: 07:55:00") << time;
+        EXPECT_NE(Shown(t().joinTournamentButton), m().TournamentIsActive());
+        EXPECT_FALSE(Shown(&reward().object())) << "no prize out of nothing";
+        if (m().TournamentIsActive()) {
+            EXPECT_EQ(t().list->itemCount(), 20);
+            for (int i = 0; i < 20; ++i) ASSERT_TRUE(Row(i)) << i;
+        }
+        EXPECT_EQ(c().numCoins, 300);
+    }
 }
 
 }  // namespace
