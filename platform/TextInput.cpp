@@ -150,6 +150,11 @@ bool TextInput::OnKey(const std::string& key) {
     return true;
 }
 
+bool TextInput::screenKeyboardShown() const {
+    const Display* d = Platform::Get().display;
+    return focused() && d && d->textInputStarted() && d->HasScreenKeyboard();
+}
+
 bool TextInput::caretShown() const {
     if (!focused()) return false;
     const double since = Time::time - caretSince_;

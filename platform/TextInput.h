@@ -44,6 +44,9 @@ class TextInput : public Behaviour {
     void Focus();
     void Blur();
     bool focused() const { return Focused() == this; }
+    // Whether the device's screen keyboard is up for this box (a device without a physical
+    // keyboard shows one while text input is on), so a screen can keep the box above it.
+    bool screenKeyboardShown() const;
 
     // What the window delivers while focused.
     void Type(std::string_view committed);

@@ -13,7 +13,6 @@
 #include "platform/Image.h"
 #include "platform/Label.h"
 #include "platform/ListView.h"
-#include "platform/TextInput.h"
 #include "platform/ParticleEffect.h"
 #include "platform/SceneObject.h"
 #include "platform/ScrollView.h"
@@ -205,7 +204,6 @@ struct PackListScene {
     ParticleEffect* snow = nullptr;
     std::vector<Button*> buttons;  // the bottom bar: jump, glide, confetti, snow
     PackCardAdapter adapter;
-    TextInput* name = nullptr;
 };
 
 // The screen at 1080 x 1920: a header, the chips row (a plain scroll view of thirty buttons),
@@ -216,14 +214,7 @@ inline void BuildPackListScene(PackListScene& s) {
     Fill(Node(root, "Background", {540, 960}, {1080, 1920}), Color::Rgb255(236, 240, 247));
     SceneObject& header = Node(root, "Header", {540, 1830}, {1080, 180});
     Fill(header, Color::Rgb255(72, 96, 200));
-    Text(Node(header, "Title", {-260, 0}, {520, 120}), "LEVEL SELECT", 56, Color::White());
-    // A name box: a tap focuses it, the keyboard (or the screen's) types, Return says hello.
-    SceneObject& box = Node(header, "NameBox", {255, 0}, {490, 110});
-    Fill(box, Color::White(), 30);
-    s.name = &TextInput::AddTo(box, 44);
-    s.name->characterLimit = 24;
-    s.name->SetPlaceholder("Your name");
-    s.name->onSubmit.Add([&s] { s.status->text = "Hello, " + s.name->text(); });
+    Text(Node(header, "Title", {0, 0}, {900, 120}), "LEVEL SELECT", 64, Color::White());
 
     s.chips = &ScrollView::Create(root, "Chips", {1080, 150});
     s.chips->transform().localPosition = {540, 1655, 0};

@@ -15,6 +15,7 @@
 #include "platform/Log.h"
 #include "platform/Platform.h"
 #include "platform/Random.h"
+#include "platform/TextInput.h"
 #include "platform/Time.h"
 #include "platform/headless/HeadlessDisplay.h"
 #include "platform/sdl/SceneRenderer.h"
@@ -219,6 +220,19 @@ int main(int argc, char** argv) {
     Time::Reset();
     demo::PackListScene scene;
     demo::BuildPackListScene(scene);
+    // A name box in the header: a tap focuses it, the keyboard (or the screen's) types into it,
+    // Return says hello. Kept out of the shared scene, whose frames are measured.
+    SceneObject& header = *scene.root->Find("Header");
+    SceneObject& title = *header.Find("Title");
+    title.transform.localPosition = {-260, 0, 0};
+    title.transform.size = {520, 120};
+    title.label()->fontSize = 56;
+    SceneObject& box = demo::Node(header, "NameBox", {255, 0}, {490, 110});
+    demo::Fill(box, Color::White(), 30);
+    TextInput& name = TextInput::AddTo(box, 44);
+    name.characterLimit = 24;
+    name.SetPlaceholder("Your name");
+    name.onSubmit.Add([&] { scene.status->text = "Hello, " + name.text(); });
     FrameLoop loop(*scene.root);
     int shots = 0;
     bool quit = false;

@@ -83,6 +83,7 @@ TEST_F(TextInputTest, ATapFocusesItAndTypedTextArrivesComposed) {
     EXPECT_TRUE(display.textInputStarted());
     EXPECT_EQ(display.starts, 1);
     EXPECT_LT(display.box.first.x, display.box.second.x);
+    EXPECT_TRUE(box->screenKeyboardShown()) << "a device without keys shows its own";
 
     Key("Z");  // the window sends the key and the text it typed
     Type("Zo");
@@ -113,6 +114,7 @@ TEST_F(TextInputTest, ATapFocusesItAndTypedTextArrivesComposed) {
     EXPECT_EQ(submits, 1);
     EXPECT_FALSE(box->focused());
     EXPECT_FALSE(display.textInputStarted());
+    EXPECT_FALSE(box->screenKeyboardShown());
     Key("Q");
     EXPECT_EQ(gameKeys.back(), "Q") << "once let go, keys type into the game again";
 }
