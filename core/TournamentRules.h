@@ -4,8 +4,6 @@
 #include <optional>
 #include <string>
 
-#include "platform/Math.h"
-
 namespace quorvel {
 
 // The figures of the tournament, with no store, clock or scene behind them: lengths, strength,
@@ -24,8 +22,6 @@ class TournamentRules {
     static constexpr int MAX_NAME_LENGTH = 12;  // opponents' names, in characters
     // What the profile's name input takes, in characters as the player sees them.
     static constexpr int PLAYER_NAME_LIMIT = 14;
-    static constexpr Color AVATAR_COLOR_SELECTED = Color::Rgb255(34, 191, 115);
-    static constexpr Color AVATAR_COLOR_UNSELECTED = Color::Rgb255(255, 255, 255);
 
     // Coins for the 0-based place; every place from 13th on pays the same.
     static int PrizeAmountForIndex(int index);

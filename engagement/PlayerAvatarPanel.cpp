@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/Constants.h"
 #include "core/StoreKeys.h"
 #include "core/TournamentRules.h"
 #include "engagement/TournamentManager.h"
@@ -42,8 +43,8 @@ void PlayerAvatarPanel::RefreshAvatars() {
         RemoveAllAnimations(b->transform());
         b->transform().localScale = on ? Vec3{1.1f, 1.1f, 1.1f} : Vec3::One();
         if (Image* frame = b->object().image())
-            frame->color = on ? TournamentRules::AVATAR_COLOR_SELECTED
-                              : TournamentRules::AVATAR_COLOR_UNSELECTED;
+            frame->color =
+                on ? Constants::AVATAR_COLOR_SELECTED : Constants::AVATAR_COLOR_UNSELECTED;
     }
 }
 

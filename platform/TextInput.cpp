@@ -54,6 +54,7 @@ TextInput& TextInput::AddTo(SceneObject& box, float fontSize, Color textColor,
         o.transform.anchor = {0, 0.5f};
         o.transform.pivot = {0, 0.5f};
         o.transform.size = view.transform.size;
+        o.transform.SetAnchoredPosition({0, 0});
         Label& l = o.AddComponent<Label>();
         l.fontSize = fontSize;
         l.color = color;

@@ -188,6 +188,12 @@ TEST_F(TextInputTest, TheTextKeepsToItsBoxWithTheCaretInSight) {
     box->SetPlaceholder("PLAYER_12345");
     Frame();
     EXPECT_TRUE(box->placeholderLabel->object().activeSelf());
+    const Transform& hint = box->placeholderLabel->transform();
+    EXPECT_FLOAT_EQ(hint.WorldToLocal(box->viewport->transform.LocalToWorld(
+                                          {-box->viewport->transform.size.x / 2, 0}))
+                        .x,
+                    0)
+        << "the placeholder starts at the box's left edge, where typing starts";
     EXPECT_FALSE(box->caretShown());
     TapBox();
     Type("short");
