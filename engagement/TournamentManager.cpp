@@ -47,9 +47,17 @@ void TournamentManager::Start() {
 
 void TournamentManager::Update() {
     KeepEndInReach();
+    if (!TournamentIsActive()) return;
+    const int total = TrophyTotal();
     if (TournamentIsComplete() && !Store().HasKey(K::kTournamentEndTrophies)) {
-        Store().SetInt(K::kTournamentEndTrophies, TrophyTotal());
+        Store().SetInt(K::kTournamentEndTrophies, total);
         UpdateMyPlayer();
+    }
+    // Trophies earned in play move the player at once, so the level complete card shows the
+    // score and place the level earned.
+    if (total != seenTotal_) {
+        seenTotal_ = total;
+        UpdateAndSortPlayers();
     }
 }
 

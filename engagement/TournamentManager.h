@@ -79,6 +79,7 @@ class TournamentManager : public Behaviour, public ITournamentStatus {
     // brought to the longest length from now.
     void KeepEndInReach();
     std::optional<int64_t> endMoment_;
+    int seenTotal_ = -1;
 };
 
 }  // namespace quorvel

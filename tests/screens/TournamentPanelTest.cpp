@@ -178,6 +178,8 @@ TEST_F(TournamentPanelTest, TrophiesCountUntilTheEndThenThePrizeIsPaidOnceAfterT
     StartOnTheMenu();
     MakeProfileAndJoin();
     store().SetInt(K::LevelStars("level", 10), 3);  // 50 more trophies earned in play
+    Frame();
+    EXPECT_EQ(m().MyPlayerTrophyAmount(), 50) << "the level complete card sees them at once";
     t().Refresh();
     Seconds(0.5);
     EXPECT_EQ(t().playerTrophyAmountText->text, "50");
@@ -301,6 +303,25 @@ TEST_F(TournamentPanelTest, HammeringTheScreensPaysEachPrizeOnce) {
     }
     EXPECT_GT(collected, 0) << "the run reached a prize";
     EXPECT_LE(paid, collected);
+}
+
+TEST_F(TournamentPanelTest, ALevelSolvedDuringTheTournamentShowsItsCardWithTheNewScore) {
+    StartOnTheMenu();
+    MakeProfileAndJoin();
+    Tap(*t().playButton);
+    Seconds(1.5);
+    ASSERT_EQ(c().gameState, GameState::Game);
+    const int before = c().GetTrophyTotal();
+    SolveAndShowPanel();
+    Seconds(1.6);  // the card grows in after the banner
+    const int earned = c().GetTrophyTotal() - before;
+    ASSERT_GT(earned, 0);
+    EXPECT_EQ(ScaleOf(panel().avatarImage) > 0, true);
+    EXPECT_GT(panel().tournamentInfoPanel->transform.localScale.x, 0.9f);
+    EXPECT_EQ(panel().playerNameText->text, "Ann");
+    EXPECT_EQ(panel().trophyTotalText->text, std::to_string(earned));
+    EXPECT_EQ(panel().rankText->text, m().GetPlacementText());
+    EXPECT_EQ(panel().avatarImage->sprite, m().MyPlayerAvatarSprite());
 }
 
 // A damaged save: the game starts, the tab shows something sane and nothing reads outside a
