@@ -194,6 +194,7 @@ std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue, const Sc
     WireMenus(*scene, find);
     // Last: the level complete screen is handed the hint stocks and the ads manager.
     WireHud(*scene, find);
+    WireQuests(*scene, find);
     WireTournament(*scene, find, setup);
     WireCanvasChanges(*scene);
 

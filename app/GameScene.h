@@ -32,6 +32,8 @@ class BackgroundsStorePanel;
 class AnalyticsKit;
 class TournamentManager;
 class TournamentPanel;
+class QuestManager;
+class QuestPanel;
 
 // What the scene is built from and with, handed in rather than reached through globals.
 struct SceneSetup {
@@ -67,6 +69,8 @@ struct GameScene {
     BackgroundsStorePanel* backgroundsStore = nullptr;
     TournamentManager* tournament = nullptr;
     TournamentPanel* tournamentPanel = nullptr;
+    QuestManager* questManager = nullptr;
+    QuestPanel* questPanel = nullptr;
     // Screens and dialogs a script's "panels" reports when they are shown.
     std::vector<SceneObject*> panels;
 

@@ -20,6 +20,7 @@ const char* Options::Usage() {
            "  --script FILE   run commands from FILE ('-' for stdin): wait S, tap NAME,\n"
            "                  press NAME, release, type LETTERS, key NAME,\n"
            "                  screenshot FILE.png, window WxH, state, store, catalogue, quit\n"
+           "                  advance S (the wall clock jumps S seconds ahead)\n"
            "  --ads MODE      test adverts: fill (every advert ready, the default), nofill\n"
            "                  (none ever ready), off (no adverts at all)\n"
            "  --window WxH    the window's size in pixels (offscreen too), e.g. 1080x2340;\n"
@@ -148,6 +149,16 @@ bool Options::Parse(int argc, char** argv, Options& out, std::string& error) {
         }
     }
     return true;
+}
+
+Options FixedHeadlessOptions(const std::string& dataDir) {
+    Options o;
+    o.headless = true;
+    o.dataDir = dataDir;
+    o.now = 1709632800.0;
+    o.seed = 1;
+    o.seedGiven = true;
+    return o;
 }
 
 }  // namespace quorvel

@@ -30,4 +30,8 @@ struct Options {
     static bool ParseSize(const std::string& text, int& width, int& height);
 };
 
+// Headless in dataDir at a fixed clock (2024-03-05T10:00:00Z) and seed 1: the runs that
+// benchmarks and tools set side by side.
+Options FixedHeadlessOptions(const std::string& dataDir);
+
 }  // namespace quorvel

@@ -9,10 +9,13 @@
 #include "app/ScriptLine.h"
 #include "core/LevelData.h"
 #include "core/LevelPackStyle.h"
+#include "engagement/QuestManager.h"
 #include "engagement/TournamentManager.h"
+#include "platform/Clock.h"
 #include "platform/EventSystem.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
+#include "platform/Platform.h"
 #include "platform/TextInput.h"
 #include "play/GameController.h"
 #include "play/HeaderPanel.h"
@@ -240,6 +243,11 @@ bool ScriptDriver::Execute(const std::string& line, bool& quit, std::string& err
         case Kind::Quit:
             quit = true;
             return true;
+        case Kind::Advance:
+            // The device clock jumps; no frame runs, so the game notices on its next one.
+            if (Clock* clock = Platform::Get().clock)
+                clock->Jump(static_cast<double>(command.seconds));
+            return true;
     }
     return true;
 }
@@ -263,6 +271,7 @@ json ScriptDriver::State() const {
     j["levelText"] = scene.header && scene.header->levelText ? scene.header->levelText->text
                                                              : c.headerLevelText();
     j["trophies"] = c.GetTrophyTotal();
+    j["dailyPuzzleIndex"] = c.GetDailyPuzzleIndexForToday();
     json slots = json::array();
     json fixed = json::array();
     if (scene.inputPanel) {
@@ -290,6 +299,18 @@ json ScriptDriver::State() const {
             {"active", t->TournamentIsActive()},          {"complete", t->TournamentIsComplete()},
             {"secondsLeft", t->GetNumSecondsRemaining()}, {"place", t->GetPlacementText()},
             {"prize", t->GetPrizeForMyPlayer()},          {"players", players}};
+    }
+    if (scene.questManager) {
+        json quests = json::array();
+        for (const Quest& q : scene.questManager->quests)
+            quests.push_back({{"type", Quest::TypeName(q.type)},
+                              {"total", q.currentTotal},
+                              {"claimed", q.amountClaimed},
+                              {"header", q.GetQuestHeaderText()},
+                              {"amount", q.GetAmountText()},
+                              {"ready", q.IsReady()}});
+        j["quests"] = quests;
+        j["questRefreshTimeLeft"] = scene.questManager->questRefreshTimeLeft;
     }
     return j;
 }

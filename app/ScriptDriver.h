@@ -12,9 +12,8 @@ class GameApp;
 class SceneObject;
 
 // Runs a script of commands against a running game, one command a line:
-//   wait SECONDS | tap NAME-OR-PATH | press NAME-OR-PATH | release | type LETTERS | key NAME
-//   screenshot FILE.png
-//   state | store | catalogue | quit
+//   wait SECONDS | advance SECONDS | tap NAME-OR-PATH | press NAME-OR-PATH | release | type LETTERS
+//   | key NAME screenshot FILE.png state | store | catalogue | quit
 // Blank lines and lines starting with '#' are skipped. state, store and catalogue print one
 // JSON line each. A bad command or a missing object stops the run with exit code 2.
 class ScriptDriver {

@@ -18,6 +18,7 @@ struct Word {
 // In the order --help and the man page list them.
 constexpr Word kWords[] = {
     {"wait", Kind::Wait, "a number of seconds"},
+    {"advance", Kind::Advance, "a whole number of seconds"},
     {"tap", Kind::Tap, "an object name"},
     {"press", Kind::Press, "an object name"},
     {"release", Kind::Release, nullptr},
@@ -70,6 +71,20 @@ bool ScriptLine::Parse(std::string_view line, ScriptCommand& out, std::string& e
             return false;
         }
         out.frames = std::lround(seconds * 60.0);
+    }
+    if (word->kind == Kind::Advance) {
+        // Digits only: no sign, fraction, exponent or spaces, and never past the limit.
+        long seconds = 0;
+        bool ok = arg.size() <= 9;
+        for (char c : arg) {
+            if (c < '0' || c > '9') ok = false;
+            if (ok) seconds = seconds * 10 + (c - '0');
+        }
+        if (!ok || seconds > MAX_ADVANCE_SECONDS) {
+            error = "advance needs a whole number of seconds, not '" + arg + "'";
+            return false;
+        }
+        out.seconds = seconds;
     }
     if (word->kind == Kind::Window && !Options::ParseSize(arg, out.width, out.height)) {
         error = "window needs a size like 1080x1920, not '" + arg + "'";

@@ -17,6 +17,7 @@
 #include "screens/BonusLevelPopupPanel.h"
 #include "screens/DailyGiftPanel.h"
 #include "screens/EnvironmentController.h"
+#include "screens/LevelPackUnlockedPanel.h"
 #include "screens/LevelSelectPanel.h"
 #include "screens/MainMenuPanel.h"
 #include "screens/TabBarPanel.h"
@@ -95,6 +96,16 @@ void WireLevelSelect(GameScene& scene, SceneFinder& find) {
         select.bonusLevelPopupPanel = &popup;
         scene.panels.push_back(popupObject);
     }
+    if (SceneObject* unlockedObject = find("LevelPackUnlockedPanel")) {
+        auto& unlocked = unlockedObject->AddComponent<LevelPackUnlockedPanel>();
+        const std::string u = "LevelPackUnlockedPanel/dialogBackImage/";
+        unlocked.soundManager = scene.sound;
+        unlocked.dialogBackImage = find.Get<Image>("LevelPackUnlockedPanel/dialogBackImage");
+        unlocked.levelPackNameText = find.Get<Label>(u + "levelPackNameText");
+        unlocked.okayButton = find.Get<Button>(u + "okayButton");
+        select.levelPackUnlockedPanel = &unlocked;
+        scene.panels.push_back(unlockedObject);
+    }
     controller.levelSelectPanel = &select;
     controller.levelSelectExit = &select;
     controller.navigator.Attach(ScreenId::LevelSelect, select);
@@ -163,6 +174,7 @@ void WireTabBar(GameScene& scene, SceneFinder& find) {
     bar.storePanel = find("StorePanel");
     bar.mainMenuPanel = scene.mainMenu;
     bar.levelSelectPanel = scene.levelSelect;
+    if (scene.backgroundsStore) bar.backgroundsStorePanel = &scene.backgroundsStore->object();
     const char* tabs[] = {"store", "stylization", "home", "tournament", "daily"};
     const char* icons[] = {"store", "stylization", "play", "tournament", "daily"};
     for (size_t i = 0; i < bar.tabs.size(); ++i) {

@@ -22,12 +22,7 @@ void BM_LevelCompleteCoinFlightFrame(benchmark::State& state) {
     Log::SetQuiet(true);
     fs::path dir = fs::temp_directory_path() / "quorvel-bench-level-complete";
     fs::remove_all(dir);
-    Options o;
-    o.headless = true;
-    o.dataDir = dir.string();
-    o.now = 1709632800.0;  // 2024-03-05T10:00:00Z
-    o.seed = 1;
-    o.seedGiven = true;
+    Options o = FixedHeadlessOptions(dir.string());
     GameApp app;
     std::string error;
     if (!app.Setup(o, error)) {

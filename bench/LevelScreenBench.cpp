@@ -13,13 +13,7 @@ namespace {
 namespace fs = std::filesystem;
 
 Options HeadlessOptions(const fs::path& dir) {
-    Options o;
-    o.headless = true;
-    o.dataDir = dir.string();
-    o.now = 1709632800.0;  // 2024-03-05T10:00:00Z
-    o.seed = 1;
-    o.seedGiven = true;
-    return o;
+    return FixedHeadlessOptions(dir.string());
 }
 
 // A frame of the level screen at 1080 x 1920 with the software renderer: the first level's

@@ -85,6 +85,19 @@ inline std::string TournamentPlayerName(int i) {
     return "tournament_player_name_" + std::to_string(i);
 }
 
+// Quests. The slot is one decimal digit (0, 1, 2).
+inline constexpr const char* kQuestRefreshTime = "quest_refresh_time";
+inline constexpr const char* kQuestClaimsEver = "daily_quest_complete";
+inline std::string QuestType(int slot) {
+    return "quest_" + std::to_string(slot) + "_type";
+}
+inline std::string QuestTotal(int slot) {
+    return "quest_" + std::to_string(slot) + "_total";
+}
+inline std::string QuestAmountClaimed(int slot) {
+    return "quest_" + std::to_string(slot) + "_amount_claimed";
+}
+
 }  // namespace StoreKeys
 
 }  // namespace quorvel

@@ -19,5 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const long maxFrames = static_cast<long>(quorvel::ScriptLine::MAX_WAIT_SECONDS * 60);
     if (command.frames < 0 || command.frames > maxFrames) std::abort();
     if (command.kind == ScriptCommand::Kind::Wait && command.arg.empty()) std::abort();
+    if (command.seconds < 0 || command.seconds > quorvel::ScriptLine::MAX_ADVANCE_SECONDS)
+        std::abort();
+    if (command.kind == ScriptCommand::Kind::Advance && command.arg.empty()) std::abort();
     return 0;
 }

@@ -165,7 +165,7 @@ std::optional<double> Clock::ParseIsoUtc(const std::string& text) {
 
 double SystemClock::NowUtcSeconds() const {
     using namespace std::chrono;
-    return duration<double>(system_clock::now().time_since_epoch()).count();
+    return duration<double>(system_clock::now().time_since_epoch()).count() + offset_;
 }
 
 }  // namespace quorvel

@@ -17,6 +17,8 @@ class Clock {
   public:
     virtual ~Clock() = default;
     virtual double NowUtcSeconds() const = 0;  // seconds since 1970-01-01 UTC
+    // Moves now by seconds at once, as when the device's clock is set (scripted runs).
+    virtual void Jump(double seconds) = 0;
     // Seconds as stored by the game: truncated toward zero to 32 bits.
     int32_t NowUnixSeconds() const;
     LocalDate LocalDateOf(double utcSeconds) const;
@@ -32,9 +34,14 @@ class Clock {
     static std::optional<double> ParseIsoUtc(const std::string& text);
 };
 
+// The system's time, moved by whatever Jump added since start.
 class SystemClock : public Clock {
   public:
     double NowUtcSeconds() const override;
+    void Jump(double seconds) override { offset_ += seconds; }
+
+  private:
+    double offset_ = 0;
 };
 
 // Starts at a fixed moment and moves only when told (the frame loop advances it in scripts).
@@ -44,6 +51,7 @@ class FixedClock : public Clock {
     double NowUtcSeconds() const override { return now_; }
     void Set(double utcSeconds) { now_ = utcSeconds; }
     void Advance(double seconds) { now_ += seconds; }
+    void Jump(double seconds) override { Advance(seconds); }
 
   private:
     double now_;

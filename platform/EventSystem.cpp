@@ -140,6 +140,17 @@ Button* EventSystem::HitTest(Vec2 canvasPoint) const {
     return ButtonAbove(TopmostAt(root_, canvasPoint));
 }
 
+std::vector<InputEvent> EventSystem::TapEvents(const Transform& t) {
+    InputEvent down;
+    down.kind = InputEvent::Kind::PointerDown;
+    down.pointerId = 1;
+    down.inCanvasUnits = true;
+    down.position = TapPoint(t);
+    InputEvent up = down;
+    up.kind = InputEvent::Kind::PointerUp;
+    return {down, up};
+}
+
 Vec2 EventSystem::TapPoint(const Transform& t, const CanvasView& view) {
     Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
     for (float fx : {0.0f, 1.0f})

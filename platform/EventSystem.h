@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/Display.h"
 #include "platform/SceneObject.h"
@@ -31,6 +32,8 @@ class EventSystem {
     // Where a finger taps an object: the middle of the part of its rectangle on the canvas (a
     // screen still sliding in is tapped where it shows), else its centre.
     static Vec2 TapPoint(const Transform& t, const CanvasView& view = {});
+    // A quick tap there by one finger, down and up in the same frame, for benchmarks and tools.
+    static std::vector<InputEvent> TapEvents(const Transform& t);
     // Physical keys go to whoever listens (the keyboard types letters with them).
     std::function<void(const std::string&)> onKey;
     // Canvas units a press may wander and still be a tap (about 8 dp on a phone).

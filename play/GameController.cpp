@@ -738,6 +738,12 @@ void GameController::AddCoins(int num) {
     AddQuest("coins", num);
 }
 
+void GameController::AddCoinsInFlight(int num) {
+    if (num <= 0) return;
+    coinsInFlight_ += num;
+    AddCoins(num);
+}
+
 void GameController::RemoveCoins(int num) {
     wallet.RemoveCoins(num);
     ShowCoins();

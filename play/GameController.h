@@ -154,6 +154,11 @@ class GameController : public Behaviour {
     void CoinLanded();
     // Shows the balance as it is, with nothing left in the air.
     void LandAllCoins();
+    // Pays num coins now (a kill cannot lose them) that then fly to a counter, each landing
+    // shown through CoinLanded.
+    void AddCoinsInFlight(int num);
+    // The balance as counters show it: without the coins still flying.
+    int ShownCoins() const { return numCoins - coinsInFlight_; }
     // Pays at once whatever a solved level still owes (no advert multiplier).
     void SettlePendingReward(const char* why);
 

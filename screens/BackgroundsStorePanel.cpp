@@ -180,8 +180,12 @@ void BackgroundsStorePanel::OnCanvasChanged() {
     const float listTop = top - 300, listBottom = -top + 20;
     Transform& area = listArea->transform;
     area.SetAnchoredPosition({area.anchoredPosition().x, (listTop + listBottom) / 2});
+    // The scroll is read from the content's place against the view's top, which the resize
+    // moves: kept as it was, the first row stays in sight on a shorter canvas.
+    const Vec2 kept = list->scroll();
     area.Resize({area.size.x, listTop - listBottom});
     list->transform().Resize({list->transform().size.x, listTop - listBottom});
+    list->SetScroll(kept);
 }
 
 void BackgroundsStorePanel::UpdateUI() {

@@ -8,6 +8,7 @@
 #include "play/GameController.h"
 #include "presentation/SoundManager.h"
 #include "presentation/TransformExtension.h"
+#include "presentation/UpdateExtension.h"
 
 namespace quorvel {
 
@@ -17,10 +18,6 @@ const char* kColours[] = {"green", "purple", "orange"};
 
 std::string Sprite(int colour, const char* part) {
     return std::string("sprites/ui/gift_") + kColours[colour] + "_" + part + ".svg";
-}
-
-void SetShown(Component* c, bool shown) {
-    if (c) c->object().SetActive(shown);
 }
 
 }  // namespace
@@ -51,17 +48,17 @@ void DailyGiftPanel::Prepare() {
     chosenButton = nullptr;
     for (Button* b : {choiceGreenButton, choicePurpleButton, choiceOrangeButton}) {
         if (!b) continue;
-        SetShown(b, true);
+        UpdateActive(b, true);
         b->transform().localScale = Vec3::One();
     }
-    SetShown(claimAdRewardButton, true);
-    SetShown(giftLargeButton, false);
-    SetShown(giftLargeLid, false);
-    SetShown(tapBoxText, true);
+    UpdateActive(claimAdRewardButton, true);
+    UpdateActive(giftLargeButton, false);
+    UpdateActive(giftLargeLid, false);
+    UpdateActive(tapBoxText, true);
     if (giftLargeButton) giftLargeButton->interactable = false;
     if (giftConfettiObject) giftConfettiObject->SetActive(false);
-    SetShown(rewardTotalText, false);
-    SetShown(tapToContinueText, false);
+    UpdateActive(rewardTotalText, false);
+    UpdateActive(tapToContinueText, false);
     rewardReceived = dailyGiftRewardClaimed = false;
     ResetReward();
 }
@@ -83,8 +80,8 @@ void DailyGiftPanel::Choose(Button* b) {
     const int colour = ColourOf(b);
     if (colour < 0 || !giftLargeButton) return;
     chosenButton = b;
-    SetShown(giftLargeButton, true);
-    SetShown(claimAdRewardButton, false);
+    UpdateActive(giftLargeButton, true);
+    UpdateActive(claimAdRewardButton, false);
     for (Button* box : {choiceGreenButton, choicePurpleButton, choiceOrangeButton})
         if (box) ScaleTo(box->transform(), Vec3{0, 0, 0}, 0.3f);
 
@@ -96,7 +93,7 @@ void DailyGiftPanel::Choose(Button* b) {
         picture->sprite = Sprite(colour, "closed");
     if (giftLargeLid) giftLargeLid->sprite = Sprite(colour, "lid");
     b->object().SetActive(false);
-    SetShown(tapBoxText, false);
+    UpdateActive(tapBoxText, false);
 
     giftLargeButton->interactable = false;
     MoveLocalPosTo(large, {0, -94, 0}, 0.55f, 0, AnimationTiming::EaseInOut,
@@ -128,15 +125,15 @@ void DailyGiftPanel::PanelTapped() {
 }
 
 void DailyGiftPanel::LargeGiftButtonPressed() {
-    SetShown(claimAdRewardButton, false);
+    UpdateActive(claimAdRewardButton, false);
     if (!chosenButton) return;
     if (rewardReceived) {
         const int colour = ColourOf(chosenButton);
         if (dailyGiftRewardClaimed && colour < 2) {
             rewardReceived = false;
-            SetShown(rewardTotalText, false);
-            SetShown(tapToContinueText, false);
-            SetShown(giftLargeLid, false);
+            UpdateActive(rewardTotalText, false);
+            UpdateActive(tapToContinueText, false);
+            UpdateActive(giftLargeLid, false);
             ResetReward();
             Choose(colour == 0 ? choicePurpleButton : choiceOrangeButton);
             return;
@@ -153,7 +150,7 @@ void DailyGiftPanel::OpenBox() {
     RemoveAllAnimationsAndScale(giftLargeButton->transform());
     if (auto* picture = giftLargeButton->object().GetComponent<Image>())
         picture->sprite = Sprite(colour, "open");
-    SetShown(giftLargeLid, true);
+    UpdateActive(giftLargeLid, true);
     if (giftConfettiObject) giftConfettiObject->SetActive(true);
 
     const int offset = dailyGiftRewardClaimed ? colour : 0;
@@ -188,15 +185,15 @@ void DailyGiftPanel::OpenBox() {
     }
     const bool hint = icon != rewardCoinImage;
     if (hint && rewardHintCircleImage) {
-        SetShown(rewardHintCircleImage, true);
+        UpdateActive(rewardHintCircleImage, true);
         Pulse(rewardHintCircleImage->transform(), Vec3::One() * 1.2f, 1.4f, 0, true);
     }
-    if (hint) SetShown(rewardTotalHintCircleImage, true);
-    SetShown(icon, true);
-    SetShown(totalIcon, true);
+    if (hint) UpdateActive(rewardTotalHintCircleImage, true);
+    UpdateActive(icon, true);
+    UpdateActive(totalIcon, true);
     if (rewardTotalText) rewardTotalText->text = total;
-    SetShown(rewardTotalText, true);
-    SetShown(tapToContinueText, true);
+    UpdateActive(rewardTotalText, true);
+    UpdateActive(tapToContinueText, true);
     if (gameController) gameController->RewardDailyGift(offset);
     rewardReceived = true;
 }
@@ -209,7 +206,7 @@ void DailyGiftPanel::ResetReward() {
         if (!i) continue;
         RemoveAllAnimations(i->transform());
         i->transform().localScale = Vec3::One();
-        SetShown(i, false);
+        UpdateActive(i, false);
     }
 }
 

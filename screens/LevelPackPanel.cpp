@@ -49,10 +49,6 @@ Label& AddLabel(SceneObject& parent, const std::string& name, Vec2 size, Vec3 at
     return l;
 }
 
-void Show(Component* c, bool shown) {
-    if (c) UpdateActive(c->object(), shown);
-}
-
 void SetLabelY(Label* l, float y) {
     if (l) l->transform().localPosition.y = y;
 }
@@ -72,35 +68,35 @@ void LevelPackCircle::SetupUI(Color dark, int current, bool packLocked, bool dai
     const std::string number = std::to_string(levelNum);
     levelText->text = number;
     greenLevelText->text = number;
-    Show(difficultyImage, difficult);
+    UpdateActive(difficultyImage, difficult);
     circleRingImage->color = dark;
     StopTweens(root);
     SetLabelY(levelText, 0);
     SetLabelY(greenLevelText, 0);
-    Show(adIconImage, false);
+    UpdateActive(adIconImage, false);
 
     if (daily) {
         const int i = levelNum - 1;
-        Show(circleRingImage, false);
+        UpdateActive(circleRingImage, false);
         difficultyImage->color = Color::White();
         button->interactable = true;
         if (SaveManager::HasKey(StoreKeys::DailyLevel(i))) {
             levelCircle->color = dark;
-            Show(levelText, true);
+            UpdateActive(levelText, true);
             levelText->color = Constants::BACKGROUND_WHITE;
             SetLabelY(levelText, 10);
-            Show(greenCircleImage, false);
-            Show(checkmarkImage, true);
+            UpdateActive(greenCircleImage, false);
+            UpdateActive(checkmarkImage, true);
         } else {
             levelCircle->color = Constants::BACKGROUND_WHITE;
-            Show(levelText, false);
-            Show(greenCircleImage, true);
-            Show(checkmarkImage, false);
+            UpdateActive(levelText, false);
+            UpdateActive(greenCircleImage, true);
+            UpdateActive(checkmarkImage, false);
             const bool open = i == controller.GetTrueDailyPuzzleIndexForToday() ||
                               SaveManager::HasKey(StoreKeys::DailyLevelUnlocked(i));
             if (!open) {
                 SetLabelY(greenLevelText, 10);
-                Show(adIconImage, true);
+                UpdateActive(adIconImage, true);
                 adIconImage->color = dark;
             }
         }
@@ -109,29 +105,29 @@ void LevelPackCircle::SetupUI(Color dark, int current, bool packLocked, bool dai
 
     if (levelNum > current || packLocked) {
         levelCircle->color = Constants::LEVEL_PACK_WHITE_COLOR;
-        Show(levelText, true);
+        UpdateActive(levelText, true);
         levelText->color = dark;
-        Show(greenCircleImage, false);
-        Show(checkmarkImage, false);
-        Show(circleRingImage, true);
+        UpdateActive(greenCircleImage, false);
+        UpdateActive(checkmarkImage, false);
+        UpdateActive(circleRingImage, true);
         difficultyImage->color = Constants::LEVEL_PACK_WHITE_COLOR;
         button->interactable = false;
     } else if (levelNum == current) {
         levelCircle->color = Constants::BACKGROUND_WHITE;
-        Show(levelText, false);
-        Show(greenCircleImage, true);
-        Show(checkmarkImage, false);
-        Show(circleRingImage, false);
+        UpdateActive(levelText, false);
+        UpdateActive(greenCircleImage, true);
+        UpdateActive(checkmarkImage, false);
+        UpdateActive(circleRingImage, false);
         difficultyImage->color = Color::White();
         button->interactable = true;
     } else {
         levelCircle->color = dark;
-        Show(levelText, true);
+        UpdateActive(levelText, true);
         levelText->color = Constants::BACKGROUND_WHITE;
         SetLabelY(levelText, 10);
-        Show(greenCircleImage, false);
-        Show(checkmarkImage, true);
-        Show(circleRingImage, false);
+        UpdateActive(greenCircleImage, false);
+        UpdateActive(checkmarkImage, true);
+        UpdateActive(circleRingImage, false);
         difficultyImage->color = Color::White();
         button->interactable = true;
     }
@@ -145,9 +141,9 @@ void BonusLevelPackCircle::SetupUI(Color dark, int current, const std::string& p
         levelCircle->color = dark;
         starImage->color = Constants::BACKGROUND_WHITE;
         starImage->transform().localPosition = raised;
-        Show(greenCircleImage, false);
-        Show(checkmarkImage, true);
-        Show(adIconImage, false);
+        UpdateActive(greenCircleImage, false);
+        UpdateActive(checkmarkImage, true);
+        UpdateActive(adIconImage, false);
         button->interactable = false;
     } else if (levelPackIndex * 9 + 9 < current) {
         const bool unlocked =
@@ -155,17 +151,17 @@ void BonusLevelPackCircle::SetupUI(Color dark, int current, const std::string& p
         levelCircle->color = Constants::BACKGROUND_WHITE;
         starImage->color = dark;
         starImage->transform().localPosition = unlocked ? centred : raised;
-        Show(greenCircleImage, true);
-        Show(checkmarkImage, false);
-        Show(adIconImage, !unlocked);
+        UpdateActive(greenCircleImage, true);
+        UpdateActive(checkmarkImage, false);
+        UpdateActive(adIconImage, !unlocked);
         button->interactable = true;
     } else {
         levelCircle->color = Constants::LEVEL_PACK_WHITE_COLOR;
         starImage->color = dark;
         starImage->transform().localPosition = centred;
-        Show(greenCircleImage, false);
-        Show(checkmarkImage, false);
-        Show(adIconImage, false);
+        UpdateActive(greenCircleImage, false);
+        UpdateActive(checkmarkImage, false);
+        UpdateActive(adIconImage, false);
         button->interactable = false;
     }
 }
@@ -308,11 +304,11 @@ void LevelPackPanel::UpdateUI() {
     checkmarkImage->transform().localScale = complete ? Vec3::One() : Vec3{0, 0, 0};
 
     if (daily) {
-        Show(unlockButton, false);
+        UpdateActive(unlockButton, false);
         UpdateActive(*trophyUnlockPanel, false);
         UpdateActive(*bonusLevelPackCircle.root, false);
     } else if (coinLocked) {
-        Show(unlockButton, true);
+        UpdateActive(unlockButton, true);
         unlockButton->transform().localScale = Vec3::One();
         unlockCoinAmountText->text = std::to_string(levelPack->levelPackCoinUnlockAmount);
         unlockCoinAmountText->color =
@@ -322,12 +318,12 @@ void LevelPackPanel::UpdateUI() {
         UpdateActive(*trophyUnlockPanel, false);
         UpdateActive(*bonusLevelPackCircle.root, false);
     } else if (trophyLocked) {
-        Show(unlockButton, false);
+        UpdateActive(unlockButton, false);
         UpdateActive(*trophyUnlockPanel, true);
         trophyUnlockAmountText->text = std::to_string(levelPack->levelPackTrophyUnlockAmount);
         UpdateActive(*bonusLevelPackCircle.root, false);
     } else {
-        Show(unlockButton, false);
+        UpdateActive(unlockButton, false);
         UpdateActive(*trophyUnlockPanel, false);
         UpdateActive(*bonusLevelPackCircle.root, bonusLevelAvailable);
         if (bonusLevelAvailable) bonusLevelPackCircle.SetupUI(dark, current, set.levelProgressKey);
@@ -347,7 +343,7 @@ void LevelPackPanel::UnlockButtonPressed() {
     if (onBought) onBought(price, levelPack->levelPackId);
     UpdateUI();
     // The price pops away and the bonus circle pops in after it.
-    Show(unlockButton, true);
+    UpdateActive(unlockButton, true);
     unlockButton->transform().localScale = Vec3::One();
     PopOut(unlockButton->transform(), 0.3f);
     if (bonusLevelPackCircle.root->activeSelf()) {

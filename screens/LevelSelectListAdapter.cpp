@@ -28,6 +28,8 @@ void LevelSelectListAdapter::FillItemView(SceneObject& view, int index) {
     if (index < 0 || index >= static_cast<int>(set.levelPacks.size())) return;
     const bool hasBonus = index <= static_cast<int>(set.bonusLevels.size()) - 1;
     card->SetLevelPack(set.levelPacks[index], index, hasBonus, *gameController);
+    // Named after the pack it shows now, so a script finds a pack's card whatever view holds it.
+    view.name = "levelPack" + std::to_string(index);
 }
 
 void LevelSelectListAdapter::ReleaseItemView(SceneObject& view, int) {

@@ -15,12 +15,12 @@
 #include "presentation/Helpers.h"
 #include "presentation/SoundManager.h"
 #include "presentation/UpdateExtension.h"
+#include "screens/BannerAfterASlide.h"
 #include "screens/BonusLevelPopupPanel.h"
 #include "screens/LevelPackPanel.h"
+#include "screens/LevelPackUnlockedPanel.h"
 
 namespace quorvel {
-
-namespace {}  // namespace
 
 void LevelSelectPanel::Start() {
     if (playButton) playButton->onClick.Add([this] { PlayButtonPressed(); });
@@ -44,15 +44,17 @@ void LevelSelectPanel::BindCard(LevelPackPanel& card) {
     card.onStore = [this] {
         if (navigator) navigator->Open(ScreenId::Store);
     };
-    card.onBought = [this](int coins, const std::string& id) {
+    card.onBought = [this, &card](int coins, const std::string& id) {
         if (analytics) analytics->SpendCoins(coins, "level_pack_unlock", "level_pack_" + id);
         RefreshPlayButton();
+        if (levelPackUnlockedPanel && card.levelPack)
+            levelPackUnlockedPanel->Show(card.levelPack->levelPackName);
     };
 }
 
 void LevelSelectPanel::OnShow() {
     UpdateUI();
-    StartCoroutine(BannerAfterASlide(false));
+    StartCoroutine(BannerAfterASlide(bannerAdManager, false));
 }
 
 int LevelSelectPanel::RestingPack() const {
@@ -97,7 +99,10 @@ void LevelSelectPanel::RefreshPlayButton() {
 void LevelSelectPanel::LoadLevel(int levelNum) {
     if (!gameController || !gameController->curLevelSet || !navigator) return;
     const LevelSet& set = *gameController->curLevelSet;
-    if (levelNum >= static_cast<int>(set.levelObjects.size()) || isDoingAnimations) return;
+    // A set's last level is its coming-soon card, never played; the daily set ends on a puzzle.
+    const bool dailySet = set.levelSetName == LevelSetName::DailyPuzzles;
+    const int playable = static_cast<int>(set.levelObjects.size()) - (dailySet ? 0 : 1);
+    if (levelNum < 1 || levelNum > playable || isDoingAnimations) return;
     if (gameController->gameState != GameState::LevelSelect) return;  // already leaving
     if (soundManager) soundManager->PlayButtonSoundWithHaptic();
     LevelChoice choice;
@@ -158,16 +163,7 @@ void LevelSelectPanel::BonusLevelButtonPressed(int levelPackIndex) {
 
 void LevelSelectPanel::HideLevelSelectPanel() {
     SlideOut(Side::Left);
-    StartCoroutine(BannerAfterASlide(true));
-}
-
-Coroutine LevelSelectPanel::BannerAfterASlide(bool shown) {
-    co_await Wait(0.2);
-    if (!bannerAdManager) co_return;
-    if (shown)
-        bannerAdManager->ShowBannerAd();
-    else
-        bannerAdManager->HideBannerAd();
+    StartCoroutine(BannerAfterASlide(bannerAdManager, true));
 }
 
 void LevelSelectPanel::StartPackCompleteCelebration() {

@@ -15,6 +15,7 @@ class GameController;
 class Navigator;
 class SoundManager;
 class BonusLevelPopupPanel;
+class LevelPackUnlockedPanel;
 
 // The current set as a list of pack cards: play the current level, replay a finished one, open a
 // bonus level, buy a pack, or in the daily set play today's or unlock a past day's puzzle. After
@@ -30,6 +31,7 @@ class LevelSelectPanel : public Screen, public ILevelSelectScreen, public ILevel
     IBannerAdverts* bannerAdManager = nullptr;
     IEconomyAnalytics* analytics = nullptr;
     BonusLevelPopupPanel* bonusLevelPopupPanel = nullptr;
+    LevelPackUnlockedPanel* levelPackUnlockedPanel = nullptr;
     // The three confetti bursts of a finished pack; none until the environment effects exist.
     SceneObject* levelPackConfettiObjects[3] = {};
 
@@ -63,7 +65,6 @@ class LevelSelectPanel : public Screen, public ILevelSelectScreen, public ILevel
 
   private:
     void BindCard(LevelPackPanel& card);
-    Coroutine BannerAfterASlide(bool shown);
     // Packs of the set, where the list should rest.
     int RestingPack() const;
     bool started_ = false;

@@ -11,6 +11,7 @@
 #include "presentation/Helpers.h"
 #include "presentation/SoundManager.h"
 #include "presentation/UpdateExtension.h"
+#include "screens/BannerAfterASlide.h"
 
 namespace quorvel {
 
@@ -37,7 +38,7 @@ void MainMenuPanel::Update() {
 void MainMenuPanel::OnShow() {
     UpdateUI();
     ApplyTrophyGates();
-    StartCoroutine(BannerAfterASlide(false));
+    StartCoroutine(BannerAfterASlide(adManager, false));
 }
 
 void MainMenuPanel::UpdateUI() {
@@ -73,11 +74,9 @@ void MainMenuPanel::PlaySetPressed(LevelSetName name) {
     if (name != LevelSetName::WordPuzzles && !set->levelPacks.empty()) {
         const size_t p = static_cast<size_t>(std::max((set->levelNum - 1) / 9, 0));
         const LevelPack& pack = set->levelPacks[std::min(p, set->levelPacks.size() - 1)];
-        const bool gatedByTrophies =
-            name == LevelSetName::EmojiPuzzles || name == LevelSetName::LogoPuzzles;
-        const bool locked = gatedByTrophies ? gameController->GetLevelPackIsTrophyLocked(pack)
-                                            : pack.isCoinLocked();
-        if (locked) {
+        // Either lock diverts, whichever set it is on: the hard words' packs are closed by
+        // trophies and the logos' by coins, and a closed pack is never started from here.
+        if (pack.isCoinLocked() || gameController->GetLevelPackIsTrophyLocked(pack)) {
             LevelSelectPressed(name);
             return;
         }
@@ -113,19 +112,10 @@ void MainMenuPanel::TournamentButtonPressed() {
     if (navigator) navigator->Open(ScreenId::Tournament);
 }
 
-Coroutine MainMenuPanel::BannerAfterASlide(bool shown) {
-    co_await Wait(0.2);
-    if (!adManager) co_return;
-    if (shown)
-        adManager->ShowBannerAd();
-    else
-        adManager->HideBannerAd();
-}
-
 void MainMenuPanel::HideMainMenuPanel() {
     // The slide itself is the navigator's, with the level's arrival.
     if (soundManager) soundManager->PlayButtonSoundWithHaptic();
-    StartCoroutine(BannerAfterASlide(true));
+    StartCoroutine(BannerAfterASlide(adManager, true));
 }
 
 void MainMenuPanel::OnCanvasChanged() {

@@ -60,7 +60,6 @@ class MainMenuPanel : public Screen {
   private:
     PanelFit fit_;
     void HideMainMenuPanel();
-    Coroutine BannerAfterASlide(bool shown);
     void ApplyTrophyGates();
 };
 

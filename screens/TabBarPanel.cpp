@@ -8,14 +8,6 @@
 
 namespace quorvel {
 
-namespace {
-
-void SetShown(Component* c, bool shown) {
-    if (c) UpdateActive(c->object(), shown);
-}
-
-}  // namespace
-
 void TabBarPanel::Start() {
     auto bind = [this](Tab tab, auto pressed) {
         if (Button* b = tabs[tab].button) b->onClick.Add([this, pressed] { (this->*pressed)(); });
@@ -30,14 +22,18 @@ void TabBarPanel::Start() {
 }
 
 void TabBarPanel::Update() {
-    SetShown(tournamentBadgeImage, tournamentComplete && tournamentComplete());
-    if (gameController) SetShown(dailyBadgeImage, !gameController->DailyPuzzleIsCompleted());
+    // The backgrounds store covers the whole screen and the tab bar: closed from the stylization
+    // tab, which hid every screen, it leads home rather than to an empty page.
+    if (marked_ == Stylization && backgroundsStorePanel && !backgroundsStorePanel->activeSelf())
+        PlayButtonPressed(false);
+    UpdateActive(tournamentBadgeImage, tournamentComplete && tournamentComplete());
+    if (gameController) UpdateActive(dailyBadgeImage, !gameController->DailyPuzzleIsCompleted());
 }
 
 void TabBarPanel::ResetTabButtons() {
     for (TabButton& t : tabs) {
-        SetShown(t.icon, true);
-        SetShown(t.iconLarge, false);
+        UpdateActive(t.icon, true);
+        UpdateActive(t.iconLarge, false);
         if (t.text) {
             t.text->face = "regular";
             t.text->fontSize = 30;
@@ -46,9 +42,10 @@ void TabBarPanel::ResetTabButtons() {
 }
 
 void TabBarPanel::Mark(Tab tab) {
+    marked_ = tab;
     TabButton& t = tabs[tab];
-    SetShown(t.icon, false);
-    SetShown(t.iconLarge, true);
+    UpdateActive(t.icon, false);
+    UpdateActive(t.iconLarge, true);
     if (t.text) {
         t.text->face = "bold";
         t.text->fontSize = 36;
@@ -60,6 +57,7 @@ void TabBarPanel::HideScreens() {
     if (mainMenuPanel) mainMenuPanel->object().SetActive(false);
     if (levelSelectPanel) levelSelectPanel->object().SetActive(false);
     if (tournamentPanel) tournamentPanel->object().SetActive(false);
+    if (backgroundsStorePanel) backgroundsStorePanel->SetActive(false);
 }
 
 void TabBarPanel::StoreButtonPressed() {

@@ -42,6 +42,7 @@ class TabBarPanel : public Behaviour, public ITabBar {
     Screen* tournamentPanel = nullptr;
     // Whether a tournament waits for its prize to be collected (the tab's badge).
     std::function<bool()> tournamentComplete;
+    SceneObject* backgroundsStorePanel = nullptr;
 
     void Start() override;
     void Update() override;
@@ -57,6 +58,7 @@ class TabBarPanel : public Behaviour, public ITabBar {
   private:
     void Mark(Tab tab);
     bool OpenedStandIn(ScreenId screen);
+    Tab marked_ = Play;
 };
 
 }  // namespace quorvel

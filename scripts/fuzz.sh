@@ -36,6 +36,7 @@ while IFS= read -r line; do
   i=$((i + 1))
 done <<'SEEDS'
 wait 1.5
+advance 86400
 tap PuzzlePanel/HintPanel/hintButton
 type HEAD OVER
 key Backspace

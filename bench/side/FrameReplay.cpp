@@ -5,7 +5,9 @@
 //   quorvel_frame_replay [pairs-per-round] [rounds] [DATA_ROOT...]
 //
 // Each DATA_ROOT (a generated catalogue, see quorvel_make_catalogue) adds a run of the level
-// screen with that root's catalogue, to set beside the shipped one.
+// screen with that root's catalogue, to set beside the shipped one. The menus are measured too:
+// the main menu at rest, a tab switch there and back, and the level select opening on a set of
+// forty packs (a catalogue written for it).
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -19,6 +21,9 @@
 #include <vector>
 
 #include "app/GameApp.h"
+#include "bench/side/CatalogueCopies.h"
+#include "platform/Button.h"
+#include "platform/EventSystem.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/headless/HeadlessDisplay.h"
@@ -28,6 +33,8 @@
 #include "play/HeaderPanel.h"
 #include "presentation/Effects.h"
 #include "screens/LevelCompletePanel.h"
+#include "screens/MainMenuPanel.h"
+#include "screens/TabBarPanel.h"
 
 namespace quorvel {
 namespace {
@@ -103,12 +110,7 @@ struct Scenario {
 bool Open(Scenario& s, const fs::path& dir, std::string& error) {
     Log::SetQuiet(true);
     fs::remove_all(dir);
-    Options o;
-    o.headless = true;
-    o.dataDir = dir.string();
-    o.now = 1709632800.0;  // 2024-03-05T10:00:00Z
-    o.seed = 1;
-    o.seedGiven = true;
+    Options o = FixedHeadlessOptions(dir.string());
     if (!s.app.Setup(o, error)) return false;
     s.display = dynamic_cast<HeadlessDisplay*>(s.app.display());
     if (!s.display) error = "no offscreen display";
@@ -236,6 +238,135 @@ int CoinFlight(int pairs, int rounds) {
     return 0;
 }
 
+// A run of frames that changes the screen, played from the same start every time. Each frame's
+// SDL calls are recorded as the game plays it and checked to redraw that frame; then the game
+// plays the run again and the bare side replays the recordings, run for run, `rounds` times. The
+// figures are per frame, medians over the rounds, and the run's busiest frame.
+using Run = std::vector<std::vector<InputEvent>>;
+
+void CompareRun(const char* what, Scenario& s, const Run& run, int rounds) {
+    SceneRenderer& renderer = s.display->renderer();
+    std::vector<DrawRecording> recorded(run.size());
+    for (size_t i = 0; i < run.size(); ++i) {
+        renderer.Record(&recorded[i]);
+        s.app.Frame(run[i]);
+        renderer.Record(nullptr);
+        std::vector<uint32_t> game = Pixels(s.display->surface());
+        SDL_FillRect(s.display->surface(), nullptr, 0xFFFF00FFu);
+        Replay(renderer.sdlRenderer(), recorded[i]);
+        if (Pixels(s.display->surface()) != game) {
+            std::printf("%-34s the replay differs from the game's frame %zu\n", what, i);
+            return;
+        }
+    }
+    size_t calls = 0;
+    for (const DrawRecording& r : recorded) calls += r.size();
+    std::vector<double> games, bares, ratios, gameMost, bareMost;
+    for (int round = 0; round < rounds; ++round) {
+        double g = 0, b = 0, gMost = 0, bMost = 0;
+        for (size_t i = 0; i < run.size(); ++i) {
+            auto t0 = Clock::now();
+            s.app.Frame(run[i]);
+            auto t1 = Clock::now();
+            Replay(renderer.sdlRenderer(), recorded[i]);
+            auto t2 = Clock::now();
+            g += Ms(t1 - t0);
+            b += Ms(t2 - t1);
+            gMost = std::max(gMost, Ms(t1 - t0));
+            bMost = std::max(bMost, Ms(t2 - t1));
+        }
+        const double frames = static_cast<double>(run.size());
+        games.push_back(g / frames);
+        bares.push_back(b / frames);
+        ratios.push_back(g / b);
+        gameMost.push_back(gMost);
+        bareMost.push_back(bMost);
+    }
+    std::printf(
+        "%-34s game %6.3f ms  bare %6.3f ms  ratio %.2fx  busiest frame game %6.3f bare %6.3f  "
+        "(%zu "
+        "frames, %zu SDL calls)\n",
+        what, Median(games), Median(bares), Median(ratios), Median(gameMost), Median(bareMost),
+        run.size(), calls);
+}
+
+std::vector<InputEvent> TapAt(const Component& c) {
+    return EventSystem::TapEvents(c.transform());
+}
+
+// Frames without input, to add to a run.
+void Idle(Run& run, int frames) {
+    run.insert(run.end(), static_cast<size_t>(frames), std::vector<InputEvent>{});
+}
+
+int Menus(int pairs, int rounds) {
+    unsetenv("QUORVEL_DATA_ROOT");
+    Scenario s;
+    std::string error;
+    fs::path dir = fs::temp_directory_path() / "quorvel-replay-menus";
+    if (!Open(s, dir, error)) {
+        std::fprintf(stderr, "menus: %s\n", error.c_str());
+        return 1;
+    }
+    s.app.store().SetInt("level", 12);  // past the first levels: the game opens on the menu
+    for (int i = 0; i < 120; ++i) s.app.Frame();
+    MainMenuPanel* menu = s.app.scene().mainMenu;
+    TabBarPanel* tabs = s.app.scene().tabBar;
+    if (!menu || !menu->onScreen() || !tabs) {
+        std::fprintf(stderr, "menus: the main menu is not up\n");
+        return 1;
+    }
+    if (!RecordAndCheck(s, error)) {
+        std::fprintf(stderr, "main menu: %s\n", error.c_str());
+        return 1;
+    }
+    Compare(
+        "main menu, drawing only", s, [&] { s.display->Draw(*s.app.scene().root); }, pairs, rounds);
+    Compare(
+        "main menu, whole frame", s, [&] { WholeFrame(s); }, pairs, rounds);
+
+    // The daily tab (the daily level select, put in place at once), a second there, and home.
+    Run run;
+    run.push_back(TapAt(*tabs->tabs[TabBarPanel::Daily].button));
+    Idle(run, 60);
+    run.push_back(TapAt(*tabs->tabs[TabBarPanel::Play].button));
+    Idle(run, 60);
+    CompareRun("tab switch, daily and home", s, run, rounds);
+    fs::remove_all(dir);
+    return 0;
+}
+
+// From the main menu to the level select of a set of forty packs, sliding in, and home again.
+int LevelSelectOpening(int rounds, const fs::path& root) {
+    setenv("QUORVEL_DATA_ROOT", root.c_str(), 1);
+    Scenario s;
+    std::string error;
+    fs::path dir = fs::temp_directory_path() / "quorvel-replay-select";
+    if (!Open(s, dir, error)) {
+        std::fprintf(stderr, "level select: %s\n", error.c_str());
+        return 1;
+    }
+    s.app.store().SetInt("level", 12);
+    for (int i = 0; i < 120; ++i) s.app.Frame();
+    MainMenuPanel* menu = s.app.scene().mainMenu;
+    TabBarPanel* tabs = s.app.scene().tabBar;
+    const LevelSet* words = s.app.scene().controller->GetLevelSetForName(LevelSetName::WordPuzzles);
+    if (!menu || !menu->onScreen() || !tabs || !words) {
+        std::fprintf(stderr, "level select: the main menu is not up\n");
+        return 1;
+    }
+    std::printf("level select of a set of %zu packs\n", words->levelPacks.size());
+    Run run;
+    run.push_back(TapAt(*menu->cards[0].levelSelectButton));
+    Idle(run, 60);
+    run.push_back(TapAt(*tabs->tabs[TabBarPanel::Play].button));
+    Idle(run, 60);
+    CompareRun("level select opening, 40 packs", s, run, rounds);
+    fs::remove_all(dir);
+    unsetenv("QUORVEL_DATA_ROOT");
+    return 0;
+}
+
 }  // namespace
 }  // namespace quorvel
 
@@ -244,6 +375,14 @@ int main(int argc, char** argv) {
     int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     int failed = quorvel::CoinFlight(pairs, rounds);
     failed |= quorvel::LevelScreen(pairs, rounds, nullptr);
+    failed |= quorvel::Menus(pairs, rounds);
+    {
+        namespace fs = std::filesystem;
+        fs::path root = fs::temp_directory_path() / "quorvel-replay-40-packs";
+        quorvel::bench::WriteCatalogueCopies(4, 40, root);
+        failed |= quorvel::LevelSelectOpening(rounds * 4, root);
+        fs::remove_all(root);
+    }
     for (int i = 3; i < argc; ++i) failed |= quorvel::LevelScreen(pairs, rounds, argv[i]);
     return failed;
 }

@@ -25,10 +25,25 @@ bool Resolve(void* library, const char* name, Fn& slot, std::string& missing) {
     return slot != nullptr;
 }
 
-void* Open(const char* file, const char* what) {
+// Opens the library once, on the first call, and resolves its calls; a failure is logged that
+// once and remembered, so the game goes on without it.
+template <class Calls, class ResolveAll>
+const Calls* LoadOnce(Loaded<Calls>& s, const char* file, const char* what, ResolveAll resolveAll) {
+    if (s.tried) return s.ok ? &s.calls : nullptr;
+    s.tried = true;
     void* library = dlopen(file, RTLD_NOW | RTLD_GLOBAL);
-    if (!library) Log::Error(std::string("Cannot load ") + what + " (" + file + "): " + dlerror());
-    return library;
+    if (!library) {
+        Log::Error(std::string("Cannot load the ") + what + " (" + file + "): " + dlerror());
+        return nullptr;
+    }
+    std::string missing;
+    if (!resolveAll(library, s.calls, missing)) {
+        // A call that is there but fails has said why itself.
+        if (!missing.empty()) Log::Error(std::string("The ") + what + " lacks " + missing);
+        return nullptr;
+    }
+    s.ok = true;
+    return &s.calls;
 }
 
 Loaded<TtfCalls>& TtfState() {
@@ -36,16 +51,7 @@ Loaded<TtfCalls>& TtfState() {
     return state;
 }
 
-}  // namespace
-
-const TtfCalls* SdlLibraries::Ttf() {
-    auto& s = TtfState();
-    if (s.tried) return s.ok ? &s.calls : nullptr;
-    s.tried = true;
-    void* library = Open("libSDL2_ttf-2.0.so.0", "the font library");
-    if (!library) return nullptr;
-    std::string missing;
-    TtfCalls& c = s.calls;
+bool ResolveTtf(void* library, TtfCalls& c, std::string& missing) {
     decltype(&TTF_Init) init = nullptr;
     decltype(&TTF_WasInit) wasInit = nullptr;
     bool all = Resolve(library, "TTF_Init", init, missing) &&
@@ -59,40 +65,34 @@ const TtfCalls* SdlLibraries::Ttf() {
                Resolve(library, "TTF_SizeUTF8", c.SizeUTF8, missing) &&
                Resolve(library, "TTF_RenderUTF8_Blended", c.RenderUTF8_Blended, missing) &&
                Resolve(library, "TTF_Quit", c.Quit, missing);
-    if (!all) {
-        Log::Error("The font library lacks " + missing);
-        return nullptr;
-    }
+    if (!all) return false;
     if (!wasInit() && init() != 0) {
         Log::Error(std::string("Fonts unavailable: ") + SDL_GetError());
-        return nullptr;
+        return false;
     }
-    s.ok = true;
-    return &s.calls;
+    return true;
+}
+
+bool ResolveMixer(void* library, MixerCalls& c, std::string& missing) {
+    return Resolve(library, "Mix_OpenAudio", c.OpenAudio, missing) &&
+           Resolve(library, "Mix_CloseAudio", c.CloseAudio, missing) &&
+           Resolve(library, "Mix_AllocateChannels", c.AllocateChannels, missing) &&
+           Resolve(library, "Mix_LoadWAV_RW", c.LoadWAV_RW, missing) &&
+           Resolve(library, "Mix_FreeChunk", c.FreeChunk, missing) &&
+           Resolve(library, "Mix_PlayChannelTimed", c.PlayChannelTimed, missing) &&
+           Resolve(library, "Mix_HaltChannel", c.HaltChannel, missing) &&
+           Resolve(library, "Mix_GroupOldest", c.GroupOldest, missing);
+}
+
+}  // namespace
+
+const TtfCalls* SdlLibraries::Ttf() {
+    return LoadOnce(TtfState(), "libSDL2_ttf-2.0.so.0", "font library", ResolveTtf);
 }
 
 const MixerCalls* SdlLibraries::Mixer() {
     static Loaded<MixerCalls> s;
-    if (s.tried) return s.ok ? &s.calls : nullptr;
-    s.tried = true;
-    void* library = Open("libSDL2_mixer-2.0.so.0", "the sound library");
-    if (!library) return nullptr;
-    std::string missing;
-    MixerCalls& c = s.calls;
-    bool all = Resolve(library, "Mix_OpenAudio", c.OpenAudio, missing) &&
-               Resolve(library, "Mix_CloseAudio", c.CloseAudio, missing) &&
-               Resolve(library, "Mix_AllocateChannels", c.AllocateChannels, missing) &&
-               Resolve(library, "Mix_LoadWAV_RW", c.LoadWAV_RW, missing) &&
-               Resolve(library, "Mix_FreeChunk", c.FreeChunk, missing) &&
-               Resolve(library, "Mix_PlayChannelTimed", c.PlayChannelTimed, missing) &&
-               Resolve(library, "Mix_HaltChannel", c.HaltChannel, missing) &&
-               Resolve(library, "Mix_GroupOldest", c.GroupOldest, missing);
-    if (!all) {
-        Log::Error("The sound library lacks " + missing);
-        return nullptr;
-    }
-    s.ok = true;
-    return &s.calls;
+    return LoadOnce(s, "libSDL2_mixer-2.0.so.0", "sound library", ResolveMixer);
 }
 
 void SdlLibraries::Shutdown() {

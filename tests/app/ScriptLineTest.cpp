@@ -29,6 +29,7 @@ TEST(ScriptLine, ReadsEachCommandWithItsArgument) {
         {"store", Kind::Store, "", 0},
         {"catalogue", Kind::Catalogue, "", 0},
         {"quit", Kind::Quit, "", 0},
+        {"advance 86400", Kind::Advance, "86400", 0},
     };
     for (const Case& c : cases) {
         ScriptCommand command;
@@ -43,6 +44,12 @@ TEST(ScriptLine, ReadsEachCommandWithItsArgument) {
     ASSERT_TRUE(ScriptLine::Parse("window 1920x1080", window, error)) << error;
     EXPECT_EQ(window.width, 1920);
     EXPECT_EQ(window.height, 1080);
+    for (auto [line, seconds] : {std::pair{"advance 0", 0L}, std::pair{"advance 86400", 86400L},
+                                 std::pair{"advance 315360000", 315360000L}}) {
+        ScriptCommand advance;
+        ASSERT_TRUE(ScriptLine::Parse(line, advance, error)) << line << ": " << error;
+        EXPECT_EQ(advance.seconds, seconds) << line;
+    }
 }
 
 TEST(ScriptLine, RefusesWhatIsNotACommand) {
@@ -68,6 +75,15 @@ TEST(ScriptLine, RefusesWhatIsNotACommand) {
         {"window 1080x-5", "not '1080x-5'"},
         {"window 99999x1920", "not '99999x1920'"},
         {"window 1080x1920x3", "not '1080x1920x3'"},
+        {"advance", "advance needs a whole number of seconds"},
+        {"advance -60", "not '-60'"},
+        {"advance +60", "not '+60'"},
+        {"advance 1.5", "not '1.5'"},
+        {"advance 1e5", "not '1e5'"},
+        {"advance 0x10", "not '0x10'"},
+        {"advance 60 s", "not '60 s'"},
+        {"advance 315360001", "not '315360001'"},
+        {"advance 99999999999999999999", "not '99999999999999999999'"},
     };
     for (const Case& c : cases) {
         ScriptCommand command;

@@ -4,67 +4,18 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <string>
 
 #include "platform/KeyValueStore.h"
+#include "tests/app/ScriptRun.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using nlohmann::json;
-
-struct RunResult {
-    int exitCode = -1;
-    std::vector<std::string> lines;  // standard output
-    std::string err;
-};
-
-// Runs the game binary on a script in a fresh (or given) data folder.
-class ScriptRun : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        dataDir = fs::temp_directory_path() /
-                  ("quorvel-e2e-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        scratch = dataDir.string();
-        fs::remove_all(dataDir);
-    }
-    void TearDown() override { fs::remove_all(dataDir); }
-
-    RunResult Run(const std::string& script, const std::string& extraArgs = "") {
-        fs::path scriptFile = scratch + ".script";
-        std::ofstream(scriptFile) << script;
-        fs::path errFile = scratch + ".err";
-        std::string cmd = std::string(QUORVEL_BINARY) + " --headless --data-dir '" +
-                          dataDir.string() + "' --now 2024-03-05T10:00:00Z --seed 7 " + extraArgs +
-                          " --script '" + scriptFile.string() + "' 2>'" + errFile.string() + "'";
-        RunResult r;
-        FILE* pipe = popen(cmd.c_str(), "r");
-        std::array<char, 1 << 16> buf{};
-        std::string out;
-        while (fgets(buf.data(), buf.size(), pipe)) out += buf.data();
-        int status = pclose(pipe);
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::istringstream lines(out);
-        for (std::string line; std::getline(lines, line);) r.lines.push_back(line);
-        std::ifstream e(errFile);
-        r.err.assign(std::istreambuf_iterator<char>(e), {});
-        fs::remove(scriptFile);
-        fs::remove(errFile);
-        return r;
-    }
-    static std::string AnswerLetters(const json& level) {
-        std::string letters;
-        for (const auto& line : level["answer"])
-            for (char ch : line.get<std::string>())
-                if (ch >= 'A' && ch <= 'Z') letters += ch;
-        return letters;
-    }
-    fs::path dataDir;
-    std::string scratch;  // prefix of the script and error files, beside the data folder
-};
+using namespace quorvel::script_test;
 
 TEST_F(ScriptRun, FirstLevelTypedThroughTheKeysAdvancesAndIsStored) {
     RunResult cat = Run("catalogue\n");
@@ -582,6 +533,109 @@ TEST_F(ScriptRun, BetweenLevelsThroughTheButtons) {
     ASSERT_TRUE(saved.contains("background_index_use"));
     const int inUse = saved["background_index_use"];
     EXPECT_EQ(saved["background_" + std::to_string(inUse) + "_purchased"], 1);
+}
+
+TEST_F(ScriptRun, QuestsAreDrawnAdvancedClaimedRefreshedAndRedrawnADayLater) {
+    RunResult cat = Run("catalogue\n");
+    ASSERT_EQ(cat.exitCode, 0) << cat.err;
+    const json packs = json::parse(cat.lines.at(0))["sets"]["WordPuzzles"]["packs"];
+    auto answer = [&](int n) { return AnswerLetters(packs[0]["levels"][n - 1]); };
+    auto levelCoins = [&](int n) {
+        int d = packs[0]["levels"][n - 1]["difficulty"];
+        return d == 1 || d == 2 || d == 4 ? 20 : d == 3 ? 30 : 10;
+    };
+    fs::remove_all(dataDir);
+    const int start = 1709632800;  // --now
+    auto kinds = [](const json& state) {
+        std::set<std::string> k;
+        for (const auto& q : state["quests"]) k.insert(q["type"].get<std::string>());
+        return k;
+    };
+
+    // First start: two levels, the second with a hint from the first's gift.
+    const std::string next = "wait 6\ntap noThanksButton\nwait 3.5\n";
+    RunResult a = Run("wait 1\ntap TutorialPanel/Card/okayButton\nstate\nstore\ntype " + answer(1) +
+                      "\nwait 4\ntap giftEarnedGiftButton\nwait 3.2\ntap giftCollectButton\n"
+                      "wait 3\ntap noThanksButton\nwait 3.5\ntap hintButton\nwait 0.8\ntype " +
+                      answer(2).substr(1) + "\n" + next + "state\n");
+    ASSERT_EQ(a.exitCode, 0) << a.err;
+    ASSERT_EQ(a.lines.size(), 3u) << a.err;
+    const json first = json::parse(a.lines[0]), firstStore = json::parse(a.lines[1]),
+               played = json::parse(a.lines[2]);
+    ASSERT_EQ(first["quests"].size(), 3u);
+    EXPECT_EQ(kinds(first).size(), 3u) << "three different kinds";
+    // Within the second the script's first wait took.
+    EXPECT_NEAR(first["questRefreshTimeLeft"].get<int>(), 86400, 1);
+    EXPECT_EQ(firstStore["quest_refresh_time"], start + 86400);
+    EXPECT_EQ(firstStore["quests_refreshed"], 0);
+    // What the two levels and the hint did, by kind.
+    const std::map<std::string, int> done = {
+        {"completeLevel", 2},    {"useHint", 1},
+        {"trophies", 300},       {"coins", levelCoins(1) + levelCoins(2)},
+        {"watchRewardVideo", 0}, {"completeBonusLevel", 0}};
+    for (const auto& q : played["quests"]) {
+        const std::string kind = q["type"];
+        ASSERT_TRUE(done.count(kind)) << kind << " is not drawn without trophies";
+        EXPECT_EQ(q["total"], done.at(kind)) << kind;
+    }
+
+    // Slot 1 past its first target, then a later start: it is claimed from the screen.
+    {
+        auto store = quorvel::KeyValueStore::Open((dataDir / "store.db").string(), 0);
+        store->SetInt("quest_0_total", 100000);
+    }
+    RunResult b =
+        Run("wait 1\nstate\ntap questButton\nwait 0.8\ntap collectButton1\nwait 3.5\n"
+            "state\ntap refrshButton\nwait 12\nstate\nstore\ntap refrshButton\n",
+            "--now 2024-03-05T10:10:00Z");
+    EXPECT_EQ(b.exitCode, 2) << "the refresh button is hidden once used: " << b.err;
+    EXPECT_NE(b.err.find("no visible object named 'refrshButton'"), std::string::npos) << b.err;
+    ASSERT_EQ(b.lines.size(), 4u) << b.err;
+    const json later = json::parse(b.lines[0]), claimed = json::parse(b.lines[1]),
+               refreshed = json::parse(b.lines[2]), refreshedStore = json::parse(b.lines[3]);
+    EXPECT_NEAR(later["questRefreshTimeLeft"].get<int>(), 86400 - 600, 1);
+    EXPECT_EQ(later["quests"][0]["ready"], true);
+    const std::string kind = later["quests"][0]["type"];
+    const int reward = kind == "watchRewardVideo" ? 40 : kind == "completeBonusLevel" ? 30 : 20;
+    EXPECT_EQ(claimed["quests"][0]["claimed"], 1);
+    EXPECT_EQ(claimed["numCoins"].get<int>(), later["numCoins"].get<int>() + reward);
+    EXPECT_NE(claimed["quests"][0]["header"], later["quests"][0]["header"]) << "the next tier";
+    EXPECT_EQ(refreshedStore["quests_refreshed"], 1);
+    EXPECT_EQ(refreshedStore["daily_quest_complete"], 1);
+    for (const auto& q : refreshed["quests"]) EXPECT_EQ(q["claimed"], 0);
+    EXPECT_EQ(kinds(refreshed).size(), 3u);
+    EXPECT_GT(refreshed["questRefreshTimeLeft"].get<int>(), 86400 - 30)
+        << "the refresh restarts the day";
+
+    // The device clock jumps a day: a fresh draw, and the refresh button is back.
+    RunResult c =
+        Run("wait 1\nstate\nadvance 86400\nstate\nwait 1.2\nstate\nstore\n"
+            "tap questButton\nwait 0.8\ntap refrshButton\nwait 12\nstore\n",
+            "--now 2024-03-05T10:20:00Z");
+    ASSERT_EQ(c.exitCode, 0) << c.err;
+    ASSERT_EQ(c.lines.size(), 5u) << c.err;
+    const json before = json::parse(c.lines[0]), jumped = json::parse(c.lines[1]),
+               drawn = json::parse(c.lines[2]), drawnStore = json::parse(c.lines[3]),
+               again = json::parse(c.lines[4]);
+    EXPECT_EQ(jumped["quests"], before["quests"]) << "no frame has run since the jump";
+    EXPECT_NEAR(drawn["questRefreshTimeLeft"].get<int>(), 86400, 1);
+    EXPECT_EQ(drawnStore["quests_refreshed"], 0);
+    const int drawnAt = drawnStore["quest_refresh_time"].get<int>() - 86400;
+    EXPECT_GE(drawnAt, start + 1200 + 86400);
+    EXPECT_LE(drawnAt, start + 1200 + 86400 + 3);
+    EXPECT_EQ(kinds(drawn).size(), 3u);
+    EXPECT_EQ(again["quests_refreshed"], 1) << "the new cycle's refresh is allowed";
+
+    // Started again two days on: expired at start, drawn afresh at once.
+    RunResult d = Run("wait 1\nstate\nstore\n", "--now 2024-03-08T10:00:00Z");
+    ASSERT_EQ(d.exitCode, 0) << d.err;
+    ASSERT_EQ(d.lines.size(), 2u) << d.err;
+    const json restarted = json::parse(d.lines[0]), restartedStore = json::parse(d.lines[1]);
+    EXPECT_NEAR(restarted["questRefreshTimeLeft"].get<int>(), 86400, 1);
+    EXPECT_EQ(restartedStore["quest_refresh_time"], start + 3 * 86400 + 86400);
+    EXPECT_EQ(restartedStore["quests_refreshed"], 0);
+    EXPECT_EQ(kinds(restarted).size(), 3u);
+    for (const auto& q : restarted["quests"]) EXPECT_EQ(q["total"], 0);
 }
 
 }  // namespace

@@ -197,5 +197,20 @@ TEST(ClockTest, SystemClockIsNearTheLibraryClock) {
     EXPECT_NEAR(now, library, 5.0);
 }
 
+TEST(ClockTest, AJumpMovesNowAsASetDeviceClockWould) {
+    SystemClock system;
+    const double library = static_cast<double>(std::time(nullptr));
+    system.Jump(86400);
+    system.Jump(3600);
+    EXPECT_NEAR(system.NowUtcSeconds(), library + 90000, 5.0) << "the offset adds up";
+    system.Jump(-90000);
+    EXPECT_NEAR(system.NowUtcSeconds(), library, 5.0);
+
+    FixedClock fixed(1709632800.0);
+    Clock& clock = fixed;
+    clock.Jump(86400);
+    EXPECT_EQ(fixed.NowUnixSeconds(), 1709632800 + 86400);
+}
+
 }  // namespace
 }  // namespace quorvel

@@ -243,6 +243,24 @@ const StoreCase kCases[] = {
       {"level", int32_t{-3}}},
      {"\"coins\" in", "holds 99999999999, beyond a 32-bit integer; read as 2147483647",
       "holds -99999999999, beyond a 32-bit integer; read as -2147483648", "beyond a float"}},
+    // The quests' keys as a damaged save hands them on; the quest rules then redraw what no
+    // longer names a quest and raise what cannot be counted (their own table).
+    {"DamagedQuestKeys",
+     [](const fs::path& p) {
+         MakeStore(p);
+         RunSql(p,
+                "INSERT OR REPLACE INTO kv VALUES ('quest_refresh_time', 0, 'tomorrow'),"
+                "('quest_0_type', 0, 99999999999), ('quest_1_total', 0, -99999999999),"
+                "('quest_2_amount_claimed', 0, 2.7);");
+     },
+     Outcome::Recovered,
+     {{"quest_refresh_time", int32_t{0}},
+      {"quest_0_type", int32_t{INT_MAX}},
+      {"quest_1_total", int32_t{INT_MIN}},
+      {"quest_2_amount_claimed", int32_t{2}}},
+     {"\"quest_refresh_time\" in", "(\"tomorrow\") where an integer belongs; read as 0",
+      "holds 99999999999, beyond a 32-bit integer; read as 2147483647",
+      "stored as a real number where an integer belongs; read as 2"}},
     // Logs SQLite would not take whole: what it takes is kept, and the log itself is copied.
     {"GarbageWal",
      [](const fs::path& p) {

@@ -16,6 +16,7 @@
 #include "play/Navigator.h"
 #include "presentation/CanvasSetupManager.h"
 #include "presentation/TransformExtension.h"
+#include "screens/BackgroundsStorePanel.h"
 #include "tests/screens/HudGame.h"
 
 namespace quorvel {
@@ -218,6 +219,21 @@ TEST_P(CanvasLayoutTest, TheMenusFitBetweenTheHeaderAndTheTabBar) {
         ASSERT_FALSE(parts.empty());
         ExpectApart(parts);
     }
+}
+
+// Fitting the backgrounds list to a shorter canvas must not leave it scrolled part way into its
+// first row.
+TEST_P(CanvasLayoutTest, TheBackgroundsStoreOpensOnItsFirstRow) {
+    const Shape& s = GetParam();
+    StartAt(s.width, s.height, s.insets, {{"level", 12}});
+    c().navigator.Open(ScreenId::Backgrounds);
+    Seconds(0.5);
+    BackgroundsStorePanel& shop = *app->scene().backgroundsStore;
+    ASSERT_TRUE(Shown(&shop));
+    EXPECT_FLOAT_EQ(shop.list->scroll().y, 0);
+    SceneObject* first = shop.list->ViewOf(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_LE(WorldRect(*first).top, WorldRect(*shop.list).top + 0.5f) << "cut at the top";
 }
 
 // A full-screen panel that does not follow the canvas leaves a strip of what is beneath it

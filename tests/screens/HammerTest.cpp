@@ -8,6 +8,7 @@
 
 #include "core/RewardRules.h"
 #include "core/StoreKeys.h"
+#include "engagement/QuestManager.h"
 #include "platform/Button.h"
 #include "platform/EventSystem.h"
 #include "platform/Label.h"
@@ -60,7 +61,33 @@ class HammerTest : public HudGame, public testing::WithParamInterface<unsigned> 
         return false;
     }
 
+    // Coins the quest claims since the last call paid (at once, with the claim).
+    int QuestIncome() {
+        int paid = 0;
+        const std::vector<Quest>& now = app->scene().questManager->quests;
+        for (size_t k = 0; k < now.size() && k < questsSeen.size(); ++k) {
+            if (now[k].type != questsSeen[k].type) continue;  // a new draw
+            for (int tier = questsSeen[k].amountClaimed; tier < now[k].amountClaimed; ++tier) {
+                const int reward = now[k].rewardAmounts[std::min(tier, 2)];
+                if (reward != 1) paid += reward;
+                ++questClaims;
+            }
+        }
+        questsSeen = now;
+        return paid;
+    }
+    std::vector<Quest> questsSeen;
+    int questClaims = 0;
+
     void CheckSaveAgrees() {
+        const std::vector<Quest>& quests = app->scene().questManager->quests;
+        ASSERT_EQ(quests.size(), 3u);
+        for (int k = 0; k < 3; ++k) {
+            ASSERT_EQ(store().GetInt(StoreKeys::QuestType(k)), static_cast<int>(quests[k].type));
+            ASSERT_EQ(store().GetInt(StoreKeys::QuestTotal(k)), quests[k].currentTotal);
+            ASSERT_EQ(store().GetInt(StoreKeys::QuestAmountClaimed(k)), quests[k].amountClaimed);
+            ASSERT_LE(quests[k].amountClaimed, 3) << "a tier claimed twice";
+        }
         ASSERT_EQ(store().GetInt(StoreKeys::kCoins), c().numCoins);
         ASSERT_EQ(store().GetInt(StoreKeys::kHints), c().numHints);
         if (c().curLevelSet->levelSetName == LevelSetName::WordPuzzles &&
@@ -72,7 +99,17 @@ class HammerTest : public HudGame, public testing::WithParamInterface<unsigned> 
 
 TEST_P(HammerTest, NoTapSequenceSticksTheGameOrPaysTwice) {
     std::mt19937 rng(GetParam());
-    Start({{"level", 2}, {"coins", 500}, {"hints", 2}});
+    // Quests a few steps from their tiers, so that claims happen among the taps.
+    Start({{"level", 2},
+           {"coins", 500},
+           {"hints", 2},
+           {StoreKeys::kQuestRefreshTime, static_cast<int>(kNow) + 3600},
+           {StoreKeys::QuestType(0), 0},
+           {StoreKeys::QuestTotal(0), 4},
+           {StoreKeys::QuestType(1), 8},
+           {StoreKeys::QuestType(2), 7},
+           {StoreKeys::QuestTotal(2), 190}});
+    questsSeen = app->scene().questManager->quests;
     std::vector<Solve> solves;
     int coins = c().numCoins;
     GameState state = c().gameState;
@@ -88,7 +125,7 @@ TEST_P(HammerTest, NoTapSequenceSticksTheGameOrPaysTwice) {
                           << panel().object().activeSelf() << "\n";
             state = c().gameState;
         }
-        const int delta = c().numCoins - coins;
+        const int delta = c().numCoins - coins - QuestIncome();
         if (delta > 0) {
             ASSERT_FALSE(solves.empty()) << "coins paid with no level solved";
             solves.back().income += delta;
@@ -175,8 +212,8 @@ TEST_P(HammerTest, NoTapSequenceSticksTheGameOrPaysTwice) {
     EXPECT_EQ(header().coinText->text, std::to_string(c().numCoins))
         << "the header shows coins still in the air";
     CheckSaveAgrees();
-    std::cout << "[ hammer " << GetParam() << " ] " << solves.size()
-              << " levels solved; actions by state:";
+    std::cout << "[ hammer " << GetParam() << " ] " << solves.size() << " levels solved, "
+              << questClaims << " quest tiers claimed; actions by state:";
     for (int n : statesSeen) std::cout << ' ' << n;
     std::cout << '\n';
 }

@@ -5,6 +5,7 @@
 #include "core/Constants.h"
 #include "screens/BonusLevelPopupPanel.h"
 #include "screens/LevelPackPanel.h"
+#include "screens/LevelPackUnlockedPanel.h"
 #include "screens/LevelSelectPanel.h"
 #include "screens/MainMenuPanel.h"
 #include "tests/screens/HudGame.h"
@@ -82,13 +83,26 @@ TEST_F(LevelSelectPanelTest, APackIsBoughtOnceAndOnlyWithTheCoinsForIt) {
     first = Card(0);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->unlockCoinAmountText->color, Color::White());
+    LevelPackUnlockedPanel& unlocked = *select().levelPackUnlockedPanel;
+    EXPECT_FALSE(unlocked.object().activeSelf());
     Tap(*first->unlockButton);
     Tap(*first->unlockButton);
     EXPECT_EQ(c().numCoins, 250) << "charged once";
     EXPECT_FALSE(first->levelPack->isCoinLocked());
     EXPECT_TRUE(first->levelPackCircles[0].greenCircleImage->object().activeSelf());
+    ASSERT_TRUE(unlocked.object().activeSelf()) << "the card says what was bought";
+    EXPECT_EQ(unlocked.levelPackNameText->text, first->levelPack->levelPackName);
     Seconds(1);
+    EXPECT_EQ(unlocked.dialogBackImage->transform().localScale.x, 1) << "grown and settled";
+    Tap(*select().playButton);  // under the card: out of reach
+    EXPECT_EQ(c().gameState, GameState::LevelSelect);
+    Tap(*unlocked.okayButton);
+    EXPECT_FALSE(unlocked.object().activeSelf());
     EXPECT_TRUE(Shown(select().playButton)) << "the bought pack can be played";
+    Tap(*select().playButton);
+    Seconds(1.5);
+    EXPECT_EQ(c().gameState, GameState::Game);
+    EXPECT_EQ(c().curLevelSet->levelSetName, LevelSetName::ChristmasWordPuzzles);
 }
 
 TEST_F(LevelSelectPanelTest, APastDailyPuzzleIsUnlockedByAnAdvert) {
@@ -112,6 +126,29 @@ TEST_F(LevelSelectPanelTest, APastDailyPuzzleIsUnlockedByAnAdvert) {
     EXPECT_EQ(c().curLevelType, LevelType::DailyReplay);
     EXPECT_EQ(c().replayLevelNum, yesterday + 1);
     EXPECT_EQ(store().GetInt("daily_level_unlocked" + std::to_string(yesterday)), 1);
+}
+
+TEST_F(LevelSelectPanelTest, TheLastDailyPuzzleOpensLikeAnyOtherButAComingSoonCardNever) {
+    Open(LevelSetName::DailyPuzzles, {{"level", 12}});
+    const int last = static_cast<int>(c().curLevelSet->levelObjects.size());
+    ASSERT_NE(c().GetDailyPuzzleIndexForToday(), last - 1);
+    select().list->JumpToItem((last - 1) / 9, LevelSelectPanel::PACK_OFFSET);
+    Seconds(0.1);
+    LevelPackPanel* card = Card((last - 1) / 9);
+    ASSERT_NE(card, nullptr);
+    LevelPackCircle& circle = card->levelPackCircles[(last - 1) % 9];
+    ASSERT_EQ(circle.levelNum, last);
+    Tap(*circle.button);
+    ASSERT_EQ(ads.requests.size(), 1u) << "the year's last puzzle is unlocked like the others";
+    EXPECT_EQ(ads.requests[0].first, "daily_puzzle_unlock");
+
+    // In a set that ends on its coming-soon card, that card is never a level.
+    c().navigator.GoToLevelSelect(LevelSetName::WordPuzzles);
+    Seconds(1);
+    const int soon = static_cast<int>(c().curLevelSet->levelObjects.size());
+    select().LoadLevel(soon);
+    Seconds(1.5);
+    EXPECT_EQ(c().gameState, GameState::LevelSelect);
 }
 
 TEST_F(LevelSelectPanelTest, AFinishedPackCelebratesThenOffersItsBonusLevel) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engagement/TournamentPanel.h"
+#include "screens/BackgroundsStorePanel.h"
 #include "screens/LevelSelectPanel.h"
 #include "screens/MainMenuPanel.h"
 #include "screens/TabBarPanel.h"
@@ -76,6 +77,63 @@ TEST_F(MainMenuPanelTest, ACoinLockedPackOrADoneDailyOpensTheLevelSelectInstead)
     Seconds(1);
     EXPECT_EQ(c().gameState, GameState::LevelSelect);
     EXPECT_EQ(c().curLevelSet->levelSetName, LevelSetName::DailyPuzzles);
+}
+
+TEST_F(MainMenuPanelTest, APackClosedEitherWayOpensTheLevelSelectInsteadOfALevel) {
+    struct Case {
+        LevelSetName set;
+        int dailies;
+        std::vector<std::pair<std::string, int>> keys;
+        GameState expected;
+        const char* why;
+    } cases[] = {
+        {LevelSetName::HardWordPuzzles,
+         0,
+         {{"level_10_stars", 1}},
+         GameState::LevelSelect,
+         "1,400 trophies: the first hard pack wants 1,500"},
+        {LevelSetName::HardWordPuzzles, 0, {}, GameState::Game, "1,500 trophies open it"},
+        {LevelSetName::LogoPuzzles,
+         10,
+         {},
+         GameState::LevelSelect,
+         "the first logo pack is sold for coins"},
+        {LevelSetName::LogoPuzzles,
+         10,
+         {{"level_pack_unlocked_logo_puzzles_1", 1}},
+         GameState::Game,
+         "bought"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.why);
+        StartWith(k.dailies, k.keys);
+        Tap(*Card(k.set).playButton);
+        Seconds(1.5);
+        EXPECT_EQ(c().gameState, k.expected);
+        EXPECT_EQ(c().curLevelSet->levelSetName, k.set);
+    }
+}
+
+TEST_F(MainMenuPanelTest, TheBackgroundsTabClosedLeadsHome) {
+    StartWith(0, {{"coins", 1000}});
+    Tap(*tabs().tabs[TabBarPanel::Stylization].button);
+    Seconds(0.5);
+    BackgroundsStorePanel& shop = *app->scene().backgroundsStore;
+    ASSERT_TRUE(shop.object().activeInHierarchy());
+    EXPECT_FALSE(menu().object().activeSelf()) << "the tab hides the screen it leaves";
+    Tap(*shop.closeButton);
+    Seconds(0.2);
+    EXPECT_FALSE(shop.object().activeSelf());
+    EXPECT_TRUE(menu().onScreen()) << "not an empty page";
+    EXPECT_TRUE(Shown(tabs().tabs[TabBarPanel::Play].iconLarge)) << "the home tab is marked again";
+    EXPECT_EQ(c().numCoins, 1000);
+
+    // Opened from the menu's own button, the store closes back onto the menu as it was.
+    Tap(*menu().backgroundsButton);
+    Seconds(0.5);
+    Tap(*shop.closeButton);
+    Seconds(0.2);
+    EXPECT_TRUE(menu().onScreen());
 }
 
 TEST_F(MainMenuPanelTest, TheDailyButtonPlaysTodaysPuzzleAndTheTabsBadgeIt) {
