@@ -34,6 +34,7 @@
 #include "platform/services/EventSink.h"
 #include "platform/services/Vibrator.h"
 #include "play/KeyboardObject.h"
+#include "screens/DebugManager.h"
 
 namespace quorvel {
 
@@ -138,6 +139,10 @@ bool GameApp::Setup(const Options& options, std::string& error) {
         error = settingsError;
         return false;
     }
+    // The data folder's settings.json points the outside services elsewhere (a local receipt
+    // backend); a faulty one is named in the log and the shipped settings stand.
+    if (!Settings::LoadOverride(dataDir + "/settings.json", settingsError))
+        Log::Error(settingsError);
 
     SdlSetup::Init();
     const bool sized = options.windowWidth > 0 && options.windowHeight > 0;
@@ -170,12 +175,15 @@ bool GameApp::Setup(const Options& options, std::string& error) {
     setup.assetsDir = p.assetsDir;
     setup.ads = options.ads;
     setup.analytics = &AnalyticsKit::i();
+    setup.splash = options.splash.value_or(!options.headless && options.script.empty());
     scene_ = GameScene::Build(catalogue_, setup, error);
     if (!scene_) return false;
     loop_ = std::make_unique<FrameLoop>(*scene_->root);
     KeyboardObject* keyboard = scene_->keyboard;
     EventSystem& events = loop_->eventSystem();
-    events.onKey = [keyboard, &events](const std::string& key) {
+    DebugManager* debug = scene_->debugManager;
+    events.onKey = [keyboard, debug, &events](const std::string& key) {
+        if (debug) debug->KeyPressed(key);
         // A physical key counts only where a finger could press its on-screen key: not under an
         // advert, a dialog or a screen, nor while the keyboard is off the canvas.
         Button* onScreen = keyboard ? keyboard->KeyFor(key) : nullptr;

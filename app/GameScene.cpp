@@ -195,6 +195,7 @@ std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue, const Sc
     // Last: the level complete screen is handed the hint stocks and the ads manager.
     WireHud(*scene, find);
     WireQuests(*scene, find);
+    WireStartup(*scene, find, setup);
     WireTournament(*scene, find, setup);
     WireCanvasChanges(*scene);
 

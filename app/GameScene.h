@@ -34,6 +34,10 @@ class TournamentManager;
 class TournamentPanel;
 class QuestManager;
 class QuestPanel;
+class DebugManager;
+class LoadingPanel;
+class PrivacyPolicyUpdateManager;
+class CrossPromoSlot;
 
 // What the scene is built from and with, handed in rather than reached through globals.
 struct SceneSetup {
@@ -41,6 +45,7 @@ struct SceneSetup {
     std::string assetsDir;   // the sprites the layouts name must be under it
     TestAdvertMode ads = TestAdvertMode::Fill;
     AnalyticsKit* analytics = nullptr;  // required
+    bool splash = false;                // the start-up splash shows
 };
 
 // The composition root: builds the scene from the screen layout and the catalogue, then sets
@@ -71,6 +76,10 @@ struct GameScene {
     TournamentPanel* tournamentPanel = nullptr;
     QuestManager* questManager = nullptr;
     QuestPanel* questPanel = nullptr;
+    DebugManager* debugManager = nullptr;
+    LoadingPanel* splash = nullptr;
+    PrivacyPolicyUpdateManager* privacyNotice = nullptr;  // owned by the start-up sequence
+    CrossPromoSlot* crossPromo = nullptr;
     // Screens and dialogs a script's "panels" reports when they are shown.
     std::vector<SceneObject*> panels;
 

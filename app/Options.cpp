@@ -11,8 +11,8 @@ namespace quorvel {
 
 const char* Options::Usage() {
     return "usage: quorvel [--headless] [--data-dir DIR] [--now 2024-03-05T10:00:00Z] [--seed N]\n"
-           "               [--script FILE|-] [--ads=off|fill|nofill] [--window WxH]\n"
-           "               [--frame-stats] [--help]\n"
+           "               [--script FILE|-] [--ads=off|fill|nofill|nostart] [--window WxH]\n"
+           "               [--frame-stats] [--splash=on|off] [--help]\n"
            "  --headless      no window: draw offscreen (for scripts and tests)\n"
            "  --data-dir DIR  where the save, the log and events.jsonl live\n"
            "  --now ISO       fix the clock at this UTC moment; scripts advance it\n"
@@ -22,11 +22,13 @@ const char* Options::Usage() {
            "                  screenshot FILE.png, window WxH, state, store, catalogue, quit\n"
            "                  advance S (the wall clock jumps S seconds ahead)\n"
            "  --ads MODE      test adverts: fill (every advert ready, the default), nofill\n"
-           "                  (none ever ready), off (no adverts at all)\n"
+           "                  (none ever ready), off (no adverts at all), nostart (the service\n"
+           "                  never reports its start)\n"
            "  --window WxH    the window's size in pixels (offscreen too), e.g. 1080x2340;\n"
            "                  the canvas takes its shape: 1080 wide, as tall as the shape gives\n"
            "  --frame-stats   show frame time, drawn items and scene objects over a window\n"
-           "                  (F3 turns it on and off)\n";
+           "                  (F3 turns it on and off)\n"
+           "  --splash on|off the start-up splash (default: on in a window without a script)\n";
 }
 
 std::string Options::DefaultDataDir() {
@@ -133,10 +135,17 @@ bool Options::Parse(int argc, char** argv, Options& out, std::string& error) {
             if (!needValue()) return false;
             auto mode = ParseTestAdvertMode(value);
             if (!mode) {
-                error = "--ads: not off, fill or nofill: " + value;
+                error = "--ads: not off, fill, nofill or nostart: " + value;
                 return false;
             }
             out.ads = *mode;
+        } else if (name == "--splash") {
+            if (!needValue()) return false;
+            if (value != "on" && value != "off") {
+                error = "--splash: not on or off: " + value;
+                return false;
+            }
+            out.splash = value == "on";
         } else if (name == "--window") {
             if (!needValue()) return false;
             if (!ParseSize(value, out.windowWidth, out.windowHeight)) {

@@ -20,6 +20,8 @@ struct Options {
     int windowWidth = 0, windowHeight = 0;
     bool help = false;
     bool frameStats = false;  // the developer's frame figures over a window
+    // The start-up splash; unset: shown in a window that no script drives.
+    std::optional<bool> splash;
 
     // Returns false with a message for a bad command line.
     static bool Parse(int argc, char** argv, Options& out, std::string& error);

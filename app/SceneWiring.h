@@ -17,6 +17,8 @@ void WireMenus(GameScene& scene, SceneFinder& find);    // main menu and tab bar
 // The ads manager and the local test adverts, which behave as `mode` says.
 void WireAdverts(GameScene& scene, SceneFinder& find, TestAdvertMode mode);
 void WireQuests(GameScene& scene, SceneFinder& find);  // quest manager and quest screen
+// The publisher's start-up, the splash, the privacy notice, cross-promotion and debug tools.
+void WireStartup(GameScene& scene, SceneFinder& find, const SceneSetup& setup);
 // The tournament's manager, screen and dialogs; after the HUD, whose screens it feeds.
 void WireTournament(GameScene& scene, SceneFinder& find, const SceneSetup& setup);
 

@@ -5,6 +5,7 @@
 #include "analytics/VantorKit.h"
 #include "core/Constants.h"
 #include "core/SaveManager.h"
+#include "monetisation/CrossPromoSlot.h"
 #include "platform/Button.h"
 #include "platform/Log.h"
 #include "platform/SceneObject.h"
@@ -120,6 +121,14 @@ void AdManager::DisableAds() {
         gameController->headerPanel->removeAdsButton)
         gameController->headerPanel->removeAdsButton->object().SetActive(false);
     if (storePanel) storePanel->ArrangeStoreItems();
+}
+
+void AdManager::ShowCrossPromoAd() {
+    CrossPromoSlot::Show();
+}
+
+void AdManager::HideCrossPromoAd() {
+    CrossPromoSlot::Hide();
 }
 
 }  // namespace quorvel

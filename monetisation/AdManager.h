@@ -46,9 +46,9 @@ class AdManager : public Behaviour,
     bool AdsAreDisabled() const;
     // Grants the no-ads entitlement (a no-ads product bought or restored).
     void DisableAds();
-    // Kept for the cross-promotion slot; there is no cross-promotion service.
-    void ShowCrossPromoAd() override {}
-    void HideCrossPromoAd() override {}
+    // The cross-promotion slot, which the level complete screen shows while it is up.
+    void ShowCrossPromoAd() override;
+    void HideCrossPromoAd() override;
 
     float nextInterAdTime() const { return _nextInterAdTime; }
     bool bannerShowing() const { return _bannerShowing; }

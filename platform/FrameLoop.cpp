@@ -4,6 +4,7 @@
 
 #include "platform/Behaviour.h"
 #include "platform/KeyValueStore.h"
+#include "platform/MainThreadDispatcher.h"
 #include "platform/Platform.h"
 #include "platform/SceneObject.h"
 #include "platform/Time.h"
@@ -60,6 +61,8 @@ void FrameLoop::Tick(float dt, const std::vector<InputEvent>& input, Display* di
         if (Runnable(b) && b->started_) b->LateUpdate();
     for (Behaviour* b : behaviours)
         if (Runnable(b)) b->StepCoroutines(false);
+    // Answers of the outside services' threads (receipt validation) land here, on this thread.
+    MainThreadDispatcher::Main().Drain();
 
     drew_ = display && display->Refresh(root_);
 

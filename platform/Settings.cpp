@@ -1,8 +1,11 @@
 #include "platform/Settings.h"
 
-#include <fstream>
+#include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
+
+#include "platform/StrictJson.h"
 
 namespace quorvel {
 
@@ -15,26 +18,27 @@ std::map<std::string, std::string>& Table() {
 
 }  // namespace
 
-bool Settings::Load(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot open the settings file";
+namespace {
+
+// The file's entries, or false with error naming the file and the fault.
+bool ReadTable(const std::string& path, std::map<std::string, std::string>& loaded,
+               std::string& error) {
+    std::string text, fault;
+    if (!StrictJson::ReadFile(path, StrictJson::MAX_FILE_BYTES, text, fault)) {
+        error = path + ": cannot open the settings file: " + fault;
         return false;
     }
-    nlohmann::json document;
-    try {
-        document = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
-        error = path + ": not valid JSON: " + e.what();
+    std::optional<nlohmann::json> document = StrictJson::Parse(text, fault);
+    if (!document) {
+        error = path + ": " + fault;
         return false;
     }
-    if (!document.is_object()) {
+    if (!document->is_object()) {
         error = path + ": the settings must be one JSON object, not " +
-                std::string(document.type_name());
+                std::string(document->type_name());
         return false;
     }
-    std::map<std::string, std::string> loaded;
-    for (const auto& [key, value] : document.items()) {
+    for (const auto& [key, value] : document->items()) {
         if (!value.is_string()) {
             error = path + ": setting \"" + key + "\" is " + std::string(value.type_name()) +
                     ", not a string";
@@ -42,8 +46,26 @@ bool Settings::Load(const std::string& path, std::string& error) {
         }
         loaded[key] = value.get<std::string>();
     }
-    Table() = std::move(loaded);
     error.clear();
+    return true;
+}
+
+}  // namespace
+
+bool Settings::Load(const std::string& path, std::string& error) {
+    std::map<std::string, std::string> loaded;
+    if (!ReadTable(path, loaded, error)) return false;
+    Table() = std::move(loaded);
+    return true;
+}
+
+bool Settings::LoadOverride(const std::string& path, std::string& error) {
+    error.clear();
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return true;
+    std::map<std::string, std::string> loaded;
+    if (!ReadTable(path, loaded, error)) return false;
+    for (auto& [key, value] : loaded) Table()[key] = std::move(value);
     return true;
 }
 

@@ -82,6 +82,8 @@ const char* ScreenName(ScreenId id) {
             return "remove-ads offer";
         case ScreenId::MilestoneOffer:
             return "level milestone offer";
+        case ScreenId::DebugTools:
+            return "debug tools";
     }
     return "?";
 }

@@ -33,8 +33,9 @@ enum class ScreenId {
     HintsPackOffer,
     RemoveAdsOffer,
     MilestoneOffer,
+    DebugTools,
 };
-inline constexpr int kScreenCount = 15;
+inline constexpr int kScreenCount = 16;
 const char* ScreenName(ScreenId id);
 
 // Shows where a screen not built yet would open.

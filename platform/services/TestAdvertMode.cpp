@@ -6,6 +6,7 @@ std::optional<TestAdvertMode> ParseTestAdvertMode(std::string_view text) {
     if (text == "off") return TestAdvertMode::Off;
     if (text == "fill") return TestAdvertMode::Fill;
     if (text == "nofill") return TestAdvertMode::NoFill;
+    if (text == "nostart") return TestAdvertMode::NoStart;
     return std::nullopt;
 }
 
@@ -17,6 +18,8 @@ const char* TestAdvertModeName(TestAdvertMode mode) {
             return "fill";
         case TestAdvertMode::NoFill:
             return "nofill";
+        case TestAdvertMode::NoStart:
+            return "nostart";
     }
     return "";
 }

@@ -5,11 +5,12 @@
 
 namespace quorvel {
 
-// How the local test-advert service behaves: no adverts at all, every advert ready, or never
-// an advert ready (the game must keep working either way).
-enum class TestAdvertMode { Off, Fill, NoFill };
+// How the local test-advert service behaves: no adverts at all, every advert ready, never an
+// advert ready, or a service that never reports its start (the game must keep working either
+// way).
+enum class TestAdvertMode { Off, Fill, NoFill, NoStart };
 
-// "off", "fill", "nofill"; nothing for any other text.
+// "off", "fill", "nofill", "nostart"; nothing for any other text.
 std::optional<TestAdvertMode> ParseTestAdvertMode(std::string_view text);
 const char* TestAdvertModeName(TestAdvertMode mode);
 

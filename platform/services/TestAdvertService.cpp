@@ -53,7 +53,7 @@ void TestAdvertService::Update() {
     double dt = Time::unscaledDeltaTime;
     if (!started_) {
         startUpElapsed_ += dt;
-        if (startUpElapsed_ >= kStartUpSeconds) ReportStarted();
+        if (startUpElapsed_ >= kStartUpSeconds && mode != TestAdvertMode::NoStart) ReportStarted();
     }
     if (!showing_) return;
     Showing& s = *showing_;

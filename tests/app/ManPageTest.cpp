@@ -62,6 +62,7 @@ TEST(ManPage, ListsEveryOptionTheBinaryAcceptsAndOnlyThose) {
                 args.push_back(word == "--now"      ? "2024-03-05T10:00:00Z"
                                : word == "--ads"    ? "off"
                                : word == "--window" ? "1080x1920"
+                               : word == "--splash" ? "on"
                                                     : "7");
             std::vector<char*> argv;
             for (std::string& a : args) argv.push_back(a.data());

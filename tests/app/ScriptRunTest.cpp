@@ -717,3 +717,65 @@ TEST_F(ScriptRun, ATournamentJoinedTodayPaysItsPrizeOnceTomorrow) {
 }
 
 }  // namespace
+
+namespace {
+
+class ScriptRunStartup : public ScriptRun {
+  protected:
+    bool NoticeUp(const RunResult& r) {
+        for (const std::string& line : r.lines) {
+            json j = json::parse(line, nullptr, false);
+            if (!j.is_object() || !j.contains("panels")) continue;
+            for (const auto& p : j["panels"])
+                if (p == "PrivacyPolicyUpdateUI") return true;
+        }
+        return false;
+    }
+    json StoreOf(const RunResult& r) {
+        for (const std::string& line : r.lines) {
+            json j = json::parse(line, nullptr, false);
+            if (j.is_object() && !j.contains("panels")) return j;
+        }
+        return json::object();
+    }
+};
+
+TEST_F(ScriptRunStartup, ThePrivacyNoticeShowsOnceOnTheStartAfterTheFirst) {
+    fs::create_directories(dataDir);
+    std::ofstream(dataDir / "remote-config.json") << json{
+        {"privacyPolicy",
+         {{"Enable", true},
+          {"Id", "spring"},
+          {"Date", "2024-03-10"},
+          {"Header", {{"EN", "New policy"}}}}}}.dump();
+    const std::string look = "wait 1.5\nstate\nstore\n";
+
+    // First start of an install: the notice is not considered, the services' start is noted.
+    RunResult first = Run(look);
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_FALSE(NoticeUp(first));
+    EXPECT_TRUE(StoreOf(first).contains("qz_MediationInitialized"));
+
+    // After the policy's date the player who came before it sees it, and acknowledges it.
+    RunResult second =
+        Run(look + "tap _okayButton\nwait 0.5\nstate\nstore\n", "--now 2024-03-12T10:00:00Z");
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    ASSERT_GE(second.lines.size(), 4u);
+    EXPECT_TRUE(NoticeUp({0, {second.lines[0]}, ""}));
+    EXPECT_FALSE(NoticeUp({0, {second.lines[2]}, ""}));
+    EXPECT_EQ(json::parse(second.lines[3]).value("qz_PrivacyPolicyViewed_spring", 0), 1);
+
+    RunResult third = Run(look, "--now 2024-03-13T10:00:00Z");
+    ASSERT_EQ(third.exitCode, 0) << third.err;
+    EXPECT_FALSE(NoticeUp(third));
+
+    // Every step of the start-up was recorded by the services that took it.
+    std::ifstream events(dataDir / "events.jsonl");
+    std::string all((std::istreambuf_iterator<char>(events)), {});
+    for (const char* step :
+         {"\"GameInitialization\"", "\"SceneStart\"", "\"MediationStarted\"", "\"remote-config\"",
+          "\"Shown\"", "\"Acknowledged\"", "\"InitializeGDPR\""})
+        EXPECT_NE(all.find(step), std::string::npos) << step;
+}
+
+}  // namespace

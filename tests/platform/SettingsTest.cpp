@@ -87,6 +87,28 @@ TEST_F(SettingsTest, FailedLoadNamesFileAndFaultAndKeepsTheTable) {
     }
 }
 
+TEST_F(SettingsTest, OverridePutsItsEntriesOverTheShippedOnesAndAFaultyOneChangesNothing) {
+    std::string error;
+    ASSERT_TRUE(Settings::Load(Write("shipped.json", R"({"a": "1", "b": "2"})"), error));
+    // No override file: nothing changes and nothing is wrong.
+    EXPECT_TRUE(Settings::LoadOverride((dir_ / "absent.json").string(), error)) << error;
+    EXPECT_EQ(Settings::Get("a"), "1");
+
+    ASSERT_TRUE(Settings::LoadOverride(Write("over.json", R"({"b": "two", "c": "3"})"), error))
+        << error;
+    EXPECT_EQ(Settings::Get("a"), "1");
+    EXPECT_EQ(Settings::Get("b"), "two");
+    EXPECT_EQ(Settings::Get("c"), "3");
+
+    // A key given twice is refused rather than the last one silently winning.
+    for (const char* text : {R"({"a": "x", "a": "y"})", R"({"a": 5})", "{"}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(Settings::LoadOverride(Write("bad.json", text), error));
+        EXPECT_NE(error.find("bad.json"), std::string::npos) << error;
+        EXPECT_EQ(Settings::Get("a"), "1");
+    }
+}
+
 bool IsToken(const std::string& value) {
     if (value.size() != 6) return false;
     for (unsigned char ch : value) {

@@ -86,6 +86,8 @@ class HudGame : public ::testing::Test {
         o.seedGiven = true;
         o.windowWidth = windowWidth;
         o.windowHeight = windowHeight;
+        o.splash = splash;
+        o.ads = advertMode;
         app = std::make_unique<GameApp>();
         std::string error;
         ASSERT_TRUE(app->Setup(o, error)) << error;
@@ -139,6 +141,8 @@ class HudGame : public ::testing::Test {
 
     std::filesystem::path dir;
     int windowWidth = 0, windowHeight = 0;  // the offscreen window; 0: a 1080 x 1920 phone
+    std::optional<bool> splash;             // unset: none, as in every headless run
+    TestAdvertMode advertMode = TestAdvertMode::Fill;
     std::unique_ptr<GameApp> app;
     FakeRewardedAdverts ads;
     FakeBanner banner;
