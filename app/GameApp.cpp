@@ -174,6 +174,7 @@ bool GameApp::Setup(const Options& options, std::string& error) {
     setup.contentDir = p.contentDir;
     setup.assetsDir = p.assetsDir;
     setup.ads = options.ads;
+    setup.billing = options.billing;
     setup.analytics = &AnalyticsKit::i();
     setup.splash = options.splash.value_or(!options.headless && options.script.empty());
     scene_ = GameScene::Build(catalogue_, setup, error);

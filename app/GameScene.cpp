@@ -191,6 +191,7 @@ std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue, const Sc
 
     WireEconomy(*scene, find);
     WireAdverts(*scene, find, setup.ads);
+    WireStore(*scene, find, setup.billing);
     WireMenus(*scene, find);
     // Last: the level complete screen is handed the hint stocks and the ads manager.
     WireHud(*scene, find);

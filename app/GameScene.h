@@ -7,6 +7,7 @@
 #include "core/LevelContent.h"
 #include "platform/SceneObject.h"
 #include "platform/services/TestAdvertMode.h"
+#include "platform/services/TestBillingMode.h"
 
 namespace quorvel {
 
@@ -32,6 +33,9 @@ class BackgroundsStorePanel;
 class AnalyticsKit;
 class TournamentManager;
 class TournamentPanel;
+class PurchaseKit;
+class StorePanel;
+class TestBillingService;
 class QuestManager;
 class QuestPanel;
 class DebugManager;
@@ -44,8 +48,9 @@ struct SceneSetup {
     std::string contentDir;  // holds layouts/
     std::string assetsDir;   // the sprites the layouts name must be under it
     TestAdvertMode ads = TestAdvertMode::Fill;
-    AnalyticsKit* analytics = nullptr;  // required
-    bool splash = false;                // the start-up splash shows
+    AnalyticsKit* analytics = nullptr;              // required
+    bool splash = false;                            // the start-up splash shows
+    TestBillingMode billing = TestBillingMode::Ok;  // how the local test store answers
 };
 
 // The composition root: builds the scene from the screen layout and the catalogue, then sets
@@ -74,6 +79,9 @@ struct GameScene {
     BackgroundsStorePanel* backgroundsStore = nullptr;
     TournamentManager* tournament = nullptr;
     TournamentPanel* tournamentPanel = nullptr;
+    PurchaseKit* purchaseKit = nullptr;
+    StorePanel* store = nullptr;
+    TestBillingService* billing = nullptr;
     QuestManager* questManager = nullptr;
     QuestPanel* questPanel = nullptr;
     DebugManager* debugManager = nullptr;

@@ -13,6 +13,7 @@ const char* Options::Usage() {
     return "usage: quorvel [--headless] [--data-dir DIR] [--now 2024-03-05T10:00:00Z] [--seed N]\n"
            "               [--script FILE|-] [--ads=off|fill|nofill|nostart] [--window WxH]\n"
            "               [--frame-stats] [--splash=on|off] [--help]\n"
+           "               [--billing=ok|cancel|decline|pending|unavailable|slow]\n"
            "  --headless      no window: draw offscreen (for scripts and tests)\n"
            "  --data-dir DIR  where the save, the log and events.jsonl live\n"
            "  --now ISO       fix the clock at this UTC moment; scripts advance it\n"
@@ -28,7 +29,10 @@ const char* Options::Usage() {
            "                  the canvas takes its shape: 1080 wide, as tall as the shape gives\n"
            "  --frame-stats   show frame time, drawn items and scene objects over a window\n"
            "                  (F3 turns it on and off)\n"
-           "  --splash on|off the start-up splash (default: on in a window without a script)\n";
+           "  --splash on|off the start-up splash (default: on in a window without a script)\n"
+           "  --billing MODE  how the test store answers a purchase: ok (the default), cancel,\n"
+           "                  decline, pending (never clears), unavailable (billing never\n"
+           "                  starts), slow (every answer takes seconds)\n";
 }
 
 std::string Options::DefaultDataDir() {
@@ -146,6 +150,15 @@ bool Options::Parse(int argc, char** argv, Options& out, std::string& error) {
                 return false;
             }
             out.splash = value == "on";
+        } else if (name == "--billing") {
+            if (!needValue()) return false;
+            auto mode = ParseTestBillingMode(value);
+            if (!mode) {
+                error =
+                    "--billing: not ok, cancel, decline, pending, unavailable or slow: " + value;
+                return false;
+            }
+            out.billing = *mode;
         } else if (name == "--window") {
             if (!needValue()) return false;
             if (!ParseSize(value, out.windowWidth, out.windowHeight)) {

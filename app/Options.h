@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/services/TestAdvertMode.h"
+#include "platform/services/TestBillingMode.h"
 
 namespace quorvel {
 
@@ -22,6 +23,7 @@ struct Options {
     bool frameStats = false;  // the developer's frame figures over a window
     // The start-up splash; unset: shown in a window that no script drives.
     std::optional<bool> splash;
+    TestBillingMode billing = TestBillingMode::Ok;  // how the local test store answers
 
     // Returns false with a message for a bad command line.
     static bool Parse(int argc, char** argv, Options& out, std::string& error);

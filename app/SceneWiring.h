@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/services/TestAdvertMode.h"
+#include "platform/services/TestBillingMode.h"
 
 namespace quorvel {
 
@@ -12,10 +13,12 @@ class SceneFinder;
 // core play pieces exist. A missing required object is recorded by the finder and stops
 // start-up; a screen not built yet is looked up with NotBuiltYet.
 void WireHud(GameScene& scene, SceneFinder& find);      // header, footer, level complete, effects
-void WireEconomy(GameScene& scene, SceneFinder& find);  // wallet, hints, store placeholder
+void WireEconomy(GameScene& scene, SceneFinder& find);  // wallet, hints, tutorials
 void WireMenus(GameScene& scene, SceneFinder& find);    // main menu and tab bar
 // The ads manager and the local test adverts, which behave as `mode` says.
 void WireAdverts(GameScene& scene, SceneFinder& find, TestAdvertMode mode);
+// The purchase kit, the store screen, the offer popups and the local test store (`mode`).
+void WireStore(GameScene& scene, SceneFinder& find, TestBillingMode mode);
 void WireQuests(GameScene& scene, SceneFinder& find);  // quest manager and quest screen
 // The publisher's start-up, the splash, the privacy notice, cross-promotion and debug tools.
 void WireStartup(GameScene& scene, SceneFinder& find, const SceneSetup& setup);

@@ -31,11 +31,6 @@ void BindClose(Button* button, SceneObject* dialog, SoundManager* sound) {
 void WireEconomy(GameScene& scene, SceneFinder& find) {
     GameController& controller = *scene.controller;
 
-    // Until the store screen exists, its place is a panel that says it is coming. The header's
-    // store button opens it, for the hints' fallback too.
-    SceneObject* store = find("StorePanel");
-    BindClose(find.Get<Button>("StorePanel/Card/closeButton"), store, scene.sound);
-
     // Every other screen not built yet opens one card that names it.
     if (SceneObject* standInObject = find("StandInPanel")) {
         auto& standIn = standInObject->AddComponent<StandInPanel>();
@@ -115,7 +110,6 @@ void WireEconomy(GameScene& scene, SceneFinder& find) {
         scene.hintReward = &reward;
     }
 
-    if (store) scene.panels.push_back(store);
     if (tutorial) scene.panels.push_back(tutorial);
     if (scene.hints && scene.hints->adTimerTutorialObject)
         scene.panels.push_back(scene.hints->adTimerTutorialObject);

@@ -85,6 +85,17 @@ inline std::string TournamentPlayerName(int i) {
     return "tournament_player_name_" + std::to_string(i);
 }
 
+// Purchases.
+inline constexpr const char* kNoAdsSalePurchased = "no_ads_and_hints_01_sale_purchased";
+inline constexpr const char* kHolidayBundlePurchased = "holiday_bundle_purchased";
+inline std::string PurchaseGranted(const std::string& productId) {
+    return "purchase_granted_" + productId;
+}
+// A store transaction already paid out: a re-delivery after a kill pays nothing again.
+inline std::string PurchaseTransactionGranted(const std::string& transactionId) {
+    return "purchase_transaction_" + transactionId;
+}
+
 // Quests. The slot is one decimal digit (0, 1, 2).
 inline constexpr const char* kQuestRefreshTime = "quest_refresh_time";
 inline constexpr const char* kQuestClaimsEver = "daily_quest_complete";

@@ -22,6 +22,8 @@
 #include "core/LevelSetName.h"
 #include "core/LevelType.h"
 #include "core/RewardRules.h"
+#include "core/StoreKeys.h"
+#include "platform/KeyValueStore.h"
 
 // Kills the game with SIGKILL at random moments of scripted play (typing, the level complete
 // screen, gifts, the coins flying home) and starts it again on the same save each time. After
@@ -47,6 +49,13 @@ int EnvInt(const char* name, int fallback) {
 class Game {
   public:
     Game(const fs::path& dataDir, const fs::path& errFile) {
+        // A fresh save has seen the timed offers long ago: their popups would cover the taps.
+        if (!fs::exists(dataDir / "store.db")) {
+            fs::create_directories(dataDir);
+            auto store = KeyValueStore::Open((dataDir / "store.db").string(), 0);
+            store->SetInt(StoreKeys::kLimitedOfferStart, 1);
+            store->SetInt(StoreKeys::kRemoveAdsOfferStart, 1);
+        }
         int in[2], out[2];
         if (pipe(in) != 0 || pipe(out) != 0) return;
         pid_ = fork();

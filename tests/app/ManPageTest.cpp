@@ -59,11 +59,12 @@ TEST(ManPage, ListsEveryOptionTheBinaryAcceptsAndOnlyThose) {
             documented.insert(word);
             std::vector<std::string> args = {"quorvel", word};
             if (item.takesValue)
-                args.push_back(word == "--now"      ? "2024-03-05T10:00:00Z"
-                               : word == "--ads"    ? "off"
-                               : word == "--window" ? "1080x1920"
-                               : word == "--splash" ? "on"
-                                                    : "7");
+                args.push_back(word == "--now"       ? "2024-03-05T10:00:00Z"
+                               : word == "--ads"     ? "off"
+                               : word == "--billing" ? "cancel"
+                               : word == "--window"  ? "1080x1920"
+                               : word == "--splash"  ? "on"
+                                                     : "7");
             std::vector<char*> argv;
             for (std::string& a : args) argv.push_back(a.data());
             Options options;

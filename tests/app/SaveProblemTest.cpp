@@ -23,6 +23,7 @@ class SaveProblemTest : public HudGame {
         return fixture::StoredValue(dir / "store.db", key);
     }
     void PlayLevelThroughNext() {
+        CloseOffers();
         SolveAndShowPanel();
         Seconds(4.5);
         Tap(*panel().noThanksButton);

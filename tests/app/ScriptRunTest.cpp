@@ -148,12 +148,15 @@ TEST_F(ScriptRun, LevelsEightToTenPlayOnWithAdvertsFilledOrNot) {
     // The finished pack's bonus level is offered; NO THANKS can be pressed once it has grown in.
     const std::string declineBonus =
         "wait 6\ntap BonusLevelPopupPanel/Card/noThanksButton\nwait 2.2\n";
-    const std::string script = "wait 1.5\nstate\ntype " + answer(8) + next +
-                               "state\nwait 3\nstate\ntype " + answer(9) + giftThenNext +
-                               "state\n" + declineBonus +
-                               "tap LevelSelectPanel/playButton\nwait 1.5\nstate\n"
-                               "type " +
-                               answer(10) + next + "state\nwait 3\nstate\n";
+    // Level 8 opens with the remove-ads offer.
+    const std::string script =
+        "wait 1.5\ntap RemoveAdsLimitedOfferPanel/Card/closeButton\n"
+        "state\ntype " +
+        answer(8) + next + "state\nwait 3\nstate\ntype " + answer(9) + giftThenNext + "state\n" +
+        declineBonus +
+        "tap LevelSelectPanel/playButton\nwait 1.5\nstate\n"
+        "type " +
+        answer(10) + next + "state\nwait 3\nstate\n";
     for (const char* mode : {"fill", "nofill"}) {
         SCOPED_TRACE(mode);
         const bool fill = std::string(mode) == "fill";
@@ -218,7 +221,9 @@ TEST_F(ScriptRun, LevelsEightToTenPlayOnWithAdvertsFilledOrNot) {
     fs::remove_all(dataDir);
     fs::create_directories(dataDir);
     quorvel::KeyValueStore::Open((dataDir / "store.db").string(), 0)->SetInt("level", 8);
-    RunResult off = Run("wait 1.5\ntype " + answer(8) + next + "state\n", "--ads=off");
+    RunResult off = Run("wait 1.5\ntap RemoveAdsLimitedOfferPanel/Card/closeButton\ntype " +
+                            answer(8) + next + "state\n",
+                        "--ads=off");
     ASSERT_EQ(off.exitCode, 0) << off.err;
     json afterOff = json::parse(off.lines.at(0));
     EXPECT_EQ(afterOff["levelNum"]["WordPuzzles"], 9);
@@ -269,7 +274,9 @@ TEST_F(ScriptRun, FirstTenLevelsThroughTheButtonsPayTheWalletHintsAndAllowances)
               "tap noThanksButton\nwait 3.5\nstate\n";
     // 4: a hint bought for 100 coins.
     script += hint + "type " + answer(4).substr(1) + "\n" + next + "state\n";
-    // 5 and 6: the second and third advert hints; 6's gift is an arrows hint, then a claim.
+    // 5 and 6: the second and third advert hints; 6's gift is an arrows hint, then a claim. Level
+    // 5 opens with the hints pack offer.
+    script += "tap LimitedOfferPanel/Card/closeButton\n";
     script += advertHint + "type " + answer(5).substr(1) + "\n" + next + "state\n";
     script += advertHint + "type " + answer(6).substr(1) + "\n" + collect +
               "tap claimButton\nwait 9.5\nstate\n";
@@ -277,6 +284,7 @@ TEST_F(ScriptRun, FirstTenLevelsThroughTheButtonsPayTheWalletHintsAndAllowances)
     script +=
         "tap arrowsHintButton\nwait 0.8\ntap hintWithAdButton\nwait 0.5\nstate\nwait 3.5\nstate\n";
     script += "type " + answer(7).substr(3) + "\n" + next + "state\n";
+    script += "tap RemoveAdsLimitedOfferPanel/Card/closeButton\n";  // level 8 opens with it
     // 8 and 9 typed; 9 follows an interstitial, pays a 40-coin gift and ends the pack.
     script += "type " + answer(8) + "\n" + next + "state\nwait 3\n";
     script += "type " + answer(9) + "\n" + collect + "tap noThanksButton\nwait 3.5\nstate\n";
@@ -361,7 +369,7 @@ TEST_F(ScriptRun, LevelCompleteScreenPaysPlainCoinsOnNextAndMultipliedOnClaim) {
     RunResult r =
         Run("wait 1.5\ntype " + AnswerLetters(pack[3]) +
             "\nwait 2\nstate\nwait 3.6\ntap noThanksButton\nwait 0.5\nstate\nwait 3\nstate\n"
-            "type " +
+            "tap LimitedOfferPanel/Card/closeButton\ntype " +
             AnswerLetters(pack[4]) +
             "\nwait 4\ntap claimButton\nwait 1\nstate\nwait 5.5\nstate\nwait 3.2\nstate\nstore\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -370,7 +378,7 @@ TEST_F(ScriptRun, LevelCompleteScreenPaysPlainCoinsOnNextAndMultipliedOnClaim) {
     for (const std::string& line : r.lines) s.push_back(json::parse(line));
     auto shown = [](const json& state, const char* panel) {
         for (const auto& p : state["panels"])
-            if (p == panel) return true;
+            if (p.get<std::string>() == panel) return true;
         return false;
     };
 
@@ -776,6 +784,153 @@ TEST_F(ScriptRunStartup, ThePrivacyNoticeShowsOnceOnTheStartAfterTheFirst) {
          {"\"GameInitialization\"", "\"SceneStart\"", "\"MediationStarted\"", "\"remote-config\"",
           "\"Shown\"", "\"Acknowledged\"", "\"InitializeGDPR\""})
         EXPECT_NE(all.find(step), std::string::npos) << step;
+}
+
+// Purchases through the local test store, as a player makes them: the store screen's rows, the
+// test store's sheet (answered by itself without a window), and what the save says after.
+class PurchaseRun : public ScriptRun {
+  protected:
+    void Seed(const std::vector<std::pair<std::string, int>>& keys) {
+        fs::remove_all(dataDir);
+        fs::create_directories(dataDir);
+        auto store = quorvel::KeyValueStore::Open((dataDir / "store.db").string(), 0);
+        for (const auto& [key, value] : keys) store->SetInt(key, value);
+    }
+    std::vector<json> Billing(const char* event) const {
+        std::vector<json> out;
+        std::ifstream in(dataDir / "events.jsonl");
+        for (std::string line; std::getline(in, line);) {
+            json e = json::parse(line);
+            if (e["service"] == "billing" && e["event"] == event) out.push_back(e);
+        }
+        return out;
+    }
+    static constexpr const char* kOpenStore = "wait 1\ntap storeButton\nwait 0.5\n";
+    // Tall enough that the store shows its first six rows above the tab bar.
+    static constexpr const char* kTallPhone = "--window 1080x2400";
+};
+
+TEST_F(PurchaseRun, EachKindOfProductBoughtInTheStoreReachesTheWalletAndTheEntitlements) {
+    Seed({{"level", 12}, {"coins", 100}});
+    RunResult r = Run(std::string(kOpenStore) +
+                          "tap coinsPack01Button\nwait 1.5\nstore\n"
+                          "tap hintsPack03Button\nwait 1.5\nstore\n"
+                          "tap noAdsAndHints02Button\nwait 1.5\nstore\n"
+                          // The no-ads rows are gone from the store now.
+                          "tap noAdsExpButton\n",
+                      kTallPhone);
+    ASSERT_EQ(r.exitCode, 2) << r.err;
+    EXPECT_NE(r.err.find("no visible object named 'noAdsExpButton'"), std::string::npos) << r.err;
+    ASSERT_EQ(r.lines.size(), 3u) << r.err;
+    const json coins = json::parse(r.lines[0]), hints = json::parse(r.lines[1]),
+               noAds = json::parse(r.lines[2]);
+    EXPECT_EQ(coins["coins"], 1100);
+    EXPECT_EQ(hints["coins"], 3100);
+    EXPECT_EQ(hints["rocket_hints"], 3);
+    EXPECT_EQ(hints["background_3_purchased"], 1);
+    EXPECT_EQ(noAds["coins"], 4100);
+    EXPECT_EQ(noAds["hints"], 8);
+    EXPECT_EQ(noAds["no_ads"], 1);
+    EXPECT_EQ(noAds["purchase_granted_no_ads_and_hints_02"], 1);
+    EXPECT_EQ(Billing("charged").size(), 3u);
+    EXPECT_EQ(Billing("confirmed").size(), 3u);
+    for (const json& e : Billing("sheetShown")) EXPECT_EQ(e["price"].get<std::string>()[0], '$');
+}
+
+TEST_F(PurchaseRun, CancelledDeclinedPendingAndUnavailablePurchasesGrantNothing) {
+    for (const char* mode : {"cancel", "decline", "pending", "unavailable"}) {
+        SCOPED_TRACE(mode);
+        Seed({{"level", 12}, {"coins", 100}});
+        RunResult r = Run(std::string(kOpenStore) +
+                              "tap coinsPack01Button\nwait 1.5\ntap noAdsExpButton\nwait 1.5\n"
+                              "store\n",
+                          std::string("--billing=") + mode + " " + kTallPhone);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const json store = json::parse(r.lines.at(0));
+        EXPECT_EQ(store["coins"], 100);
+        EXPECT_FALSE(store.contains("no_ads"));
+        EXPECT_TRUE(Billing("charged").empty());
+    }
+    RunResult bad = Run("state\n", "--billing=free");
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_NE(bad.err.find("--billing"), std::string::npos) << bad.err;
+}
+
+TEST_F(PurchaseRun, NoAdsTakesTheBannerAwayAndStopsInterstitials) {
+    RunResult cat = Run("catalogue\n");
+    ASSERT_EQ(cat.exitCode, 0) << cat.err;
+    const json pack = json::parse(cat.lines.at(0))["sets"]["WordPuzzles"]["packs"][1]["levels"];
+    // Level 10 and on: interstitials between levels, the banner during play.
+    Seed({{"level", 11}});
+    RunResult r = Run("wait 1\ntap wordPuzzlesPlayButton\nwait 2\nstate\n" +
+                      std::string("tap storeButton\n") +
+                      "wait 0.5\ntap noAdsExpButton\nwait 1.5\ntap StorePanel/closeButton\n"
+                      "wait 0.5\nstate\ntype " +
+                      AnswerLetters(pack[1]) + "\nwait 6\ntap noThanksButton\nwait 4\nstate\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), 3u) << r.err;
+    auto has = [](const json& state, const char* panel) {
+        for (const auto& p : state["panels"])
+            if (p.get<std::string>() == panel) return true;
+        return false;
+    };
+    EXPECT_TRUE(has(json::parse(r.lines[0]), "TestBanner")) << r.lines[0];
+    EXPECT_FALSE(has(json::parse(r.lines[1]), "TestBanner")) << r.lines[1];
+    const json after = json::parse(r.lines[2]);
+    EXPECT_EQ(after["levelNum"]["WordPuzzles"], 12);
+    EXPECT_FALSE(has(after, "TestBanner"));
+    EXPECT_FALSE(has(after, "TestAdvert"));
+    std::ifstream in(dataDir / "events.jsonl");
+    bool bought = false;
+    for (std::string line; std::getline(in, line);) {
+        const json e = json::parse(line);
+        if (e["service"] == "billing" && e["event"] == "confirmed") bought = true;
+        if (bought && e["service"] == "adverts") {
+            EXPECT_NE(e["event"], "shown") << "an advert after no-ads: " << line;
+        }
+    }
+    EXPECT_TRUE(bought);
+}
+
+TEST_F(PurchaseRun, AWipedSaveGetsItsPurchasesBackFromTheStoreAccount) {
+    Seed({{"level", 12}});
+    RunResult bought =
+        Run(std::string(kOpenStore) + "tap noAdsAndHints01ExpButton\nwait 1.5\nstore\n");
+    ASSERT_EQ(bought.exitCode, 0) << bought.err;
+    ASSERT_EQ(json::parse(bought.lines.at(0))["no_ads"], 1);
+    // The save goes (a reinstall); the store account does not.
+    for (const auto& e : fs::directory_iterator(dataDir))
+        if (e.path().filename().string().starts_with("store.db")) fs::remove(e.path());
+    ASSERT_TRUE(fs::exists(dataDir / "test-store-account.json"));
+
+    RunResult back = Run("wait 1.5\nstore\nquit\n");
+    ASSERT_EQ(back.exitCode, 0) << back.err;
+    const json store = json::parse(back.lines.at(0));
+    EXPECT_EQ(store["no_ads"], 1);
+    EXPECT_EQ(store["purchase_granted_no_ads_and_hints_01_exp"], 1);
+    EXPECT_TRUE(Billing("charged").size() == 1u) << "delivered again, never charged again";
+    // From now on a start only restores: the hints are not paid a second time on this install.
+    RunResult again = Run("wait 1.5\nstore\nquit\n");
+    EXPECT_EQ(json::parse(again.lines.at(0))["hints"], store["hints"]);
+}
+
+TEST_F(PurchaseRun, TheHintsPackOfferOpensAtLevelFiveAndBuysItsPack) {
+    Seed({{"level", 5}, {"coins", 40}});
+    RunResult r =
+        Run("wait 1.5\nstate\ntap LimitedOfferPanel/Card/purchaseButton\nwait 1.5\nstate\nstore\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    auto has = [](const std::string& line, const char* panel) {
+        const json state = json::parse(line);
+        for (const auto& p : state["panels"])
+            if (p.get<std::string>() == panel) return true;
+        return false;
+    };
+    EXPECT_TRUE(has(r.lines.at(0), "LimitedOfferPanel")) << r.lines[0];
+    EXPECT_FALSE(has(r.lines.at(1), "LimitedOfferPanel")) << r.lines[1];
+    const json store = json::parse(r.lines.at(2));
+    EXPECT_EQ(store["coins"], 540);
+    EXPECT_EQ(store["hints_pack_01_purchased"], 1);
+    EXPECT_EQ(store["background_3_purchased"], 1);
 }
 
 }  // namespace

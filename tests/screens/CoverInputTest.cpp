@@ -42,6 +42,7 @@ class CoverInputTest : public HudGame {
     void OpenLevelNineUnderAnInterstitial() {
         Start({{"level", 8}});
         Seconds(1.5);
+        CloseOffers();
         SolveAndShowPanel();
         Seconds(5);
         Tap(*panel().noThanksButton);

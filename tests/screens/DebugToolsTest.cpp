@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "core/LevelData.h"
+#include "core/StoreKeys.h"
 #include "platform/Button.h"
 #include "platform/Label.h"
 #include "play/GameController.h"
@@ -55,7 +56,12 @@ TEST_F(DebugToolsTest, TheAccessCodeOfTheSettingsOpensThePanel) {
 }
 
 TEST_F(DebugToolsTest, ButtonsGrantResetAndJumpToALevel) {
-    Start({{"level", 5}, {"coins", 10}, {"hints", 1}});
+    // The timed offers were seen long ago, so none covers the panel as levels load.
+    Start({{"level", 5},
+           {"coins", 10},
+           {"hints", 1},
+           {StoreKeys::kLimitedOfferStart, 1},
+           {StoreKeys::kRemoveAdsOfferStart, 1}});
     c().navigator.Open(ScreenId::DebugTools);
     Frame();
     Tap(*debug().addCoinsButton);

@@ -9,6 +9,7 @@
 #include "core/RewardRules.h"
 #include "core/StoreKeys.h"
 #include "engagement/QuestManager.h"
+#include "monetisation/PurchaseKit.h"
 #include "platform/Button.h"
 #include "platform/EventSystem.h"
 #include "platform/Label.h"
@@ -16,6 +17,7 @@
 #include "play/PuzzlePanel.h"
 #include "presentation/SceneRoot.h"
 #include "screens/MainMenuPanel.h"
+#include "screens/StorePanel.h"
 #include "tests/screens/HudGame.h"
 
 namespace quorvel {
@@ -112,6 +114,7 @@ TEST_P(HammerTest, NoTapSequenceSticksTheGameOrPaysTwice) {
     questsSeen = app->scene().questManager->quests;
     std::vector<Solve> solves;
     int coins = c().numCoins;
+    int coinsBought = 0;
     GameState state = c().gameState;
     int statesSeen[7] = {};
 
@@ -125,7 +128,10 @@ TEST_P(HammerTest, NoTapSequenceSticksTheGameOrPaysTwice) {
                           << panel().object().activeSelf() << "\n";
             state = c().gameState;
         }
-        const int delta = c().numCoins - coins - QuestIncome();
+        // Coins bought in the store are no level's pay.
+        const int bought = app->scene().purchaseKit->coinsGranted;
+        const int delta = c().numCoins - coins - QuestIncome() - (bought - coinsBought);
+        coinsBought = bought;
         if (delta > 0) {
             ASSERT_FALSE(solves.empty()) << "coins paid with no level solved";
             solves.back().income += delta;
@@ -181,6 +187,17 @@ TEST_P(HammerTest, NoTapSequenceSticksTheGameOrPaysTwice) {
                 Tap(*b);
                 observe();
             }
+        // The store opened as a tab has no close button: the home tab leads out.
+        if (getenv("HAMMER_TRACE"))
+            std::cout << "round " << round << " store " << Shown(app->scene().store) << " state "
+                      << static_cast<int>(c().gameState) << "\n";
+        if (Shown(app->scene().store)) {
+            for (Button* b : VisibleButtons())
+                if (b->object().name == "homeTab") {
+                    Tap(*b);
+                    observe();
+                }
+        }
         for (Button* b :
              {panel().giftEarnedGiftButton, panel().giftCollectButton, panel().noThanksButton})
             if (Shown(b)) {

@@ -130,6 +130,13 @@ class HudGame : public ::testing::Test {
         Seconds(1.25);
         ASSERT_TRUE(panel().object().activeSelf());
     }
+    // Closes the purchase offers a level load put up, as a player not buying would.
+    void CloseOffers() {
+        for (const char* name :
+             {"LimitedOfferPanel", "RemoveAdsLimitedOfferPanel", "LevelMilestoneLimitedOfferPanel"})
+            if (SceneObject* o = app->scene().canvas->Find(name); o && o->activeInHierarchy())
+                Tap(*o->Find("Card/closeButton"));
+    }
     static bool Shown(const Component* c) { return c && c->object().activeInHierarchy(); }
     static bool Shown(const SceneObject* o) { return o && o->activeInHierarchy(); }
     static float ScaleOf(const Component* c) { return c ? c->transform().localScale.x : -1; }

@@ -79,6 +79,7 @@ TEST_F(LevelCompletePanelTest, NextPaysThePlainCoinsOnceThenTheNextLevelLoads) {
 
 TEST_F(LevelCompletePanelTest, ClaimPaysTheMultipliedAmountInsteadAndCountsTheAllowance) {
     Start({{"level", 8}, {"coins", 7}});
+    CloseOffers();
     SolveAndShowPanel();  // levelNum is 9 now: 5 x 10
     Seconds(3);
     Tap(*panel().claimButton);
