@@ -30,7 +30,9 @@
 #include "platform/headless/HeadlessDisplay.h"
 #include "platform/sdl/SdlAudioDevice.h"
 #include "platform/sdl/SdlDisplay.h"
+#include "platform/sdl/SdlServices.h"
 #include "platform/sdl/SdlSetup.h"
+#include "platform/services/DesktopUrlOpener.h"
 #include "platform/services/EventSink.h"
 #include "platform/services/Vibrator.h"
 #include "play/KeyboardObject.h"
@@ -133,6 +135,11 @@ bool GameApp::Setup(const Options& options, std::string& error) {
     p.events = events_.get();
     vibrator_ = std::make_unique<DesktopVibrator>();
     p.vibrator = vibrator_.get();
+    auto urlOpener = std::make_unique<DesktopUrlOpener>();
+    // Headless runs and tests record the addresses and open no browser.
+    if (!options.headless) urlOpener->launch = SdlServices::OpenUrl;
+    p.urlOpener = urlOpener.get();
+    urlOpener_ = std::move(urlOpener);
 
     std::string settingsError;
     if (!Settings::Load(p.contentDir + "/settings.json", settingsError)) {
@@ -177,6 +184,10 @@ bool GameApp::Setup(const Options& options, std::string& error) {
     setup.billing = options.billing;
     setup.analytics = &AnalyticsKit::i();
     setup.splash = options.splash.value_or(!options.headless && options.script.empty());
+    setup.share = options.share;
+    setup.review = options.review;
+    setup.consent = options.consent;
+    if (!options.headless) setup.clipboard = SdlServices::SetClipboardText;
     scene_ = GameScene::Build(catalogue_, setup, error);
     if (!scene_) return false;
     loop_ = std::make_unique<FrameLoop>(*scene_->root);

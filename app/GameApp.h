@@ -18,6 +18,7 @@ class FixedClock;
 class Random;
 class AudioDevice;
 class Vibrator;
+class UrlOpener;
 class EventSink;
 class DataFolderLock;
 
@@ -59,6 +60,7 @@ class GameApp {
     std::unique_ptr<Random> random_;
     std::unique_ptr<AudioDevice> audio_;
     std::unique_ptr<Vibrator> vibrator_;
+    std::unique_ptr<UrlOpener> urlOpener_;
     std::unique_ptr<EventSink> events_;
     std::unique_ptr<Display> display_;
     Catalogue catalogue_;

@@ -197,6 +197,7 @@ std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue, const Sc
     WireHud(*scene, find);
     WireQuests(*scene, find);
     WireStartup(*scene, find, setup);
+    WireSettings(*scene, find, setup);
     WireTournament(*scene, find, setup);
     WireCanvasChanges(*scene);
 

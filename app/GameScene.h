@@ -1,13 +1,18 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/LevelContent.h"
 #include "platform/SceneObject.h"
+#include "platform/services/DesktopStoreReview.h"
+#include "platform/services/ShareSheet.h"
 #include "platform/services/TestAdvertMode.h"
 #include "platform/services/TestBillingMode.h"
+#include "platform/services/TestConsentDialog.h"
 
 namespace quorvel {
 
@@ -36,6 +41,14 @@ class TournamentPanel;
 class PurchaseKit;
 class StorePanel;
 class TestBillingService;
+class SettingsPanel;
+class RatingPanel;
+class SharePanel;
+class ShareManager;
+class FacebookManager;
+class DesktopShareSheet;
+class DesktopStoreReview;
+class TestConsentDialog;
 class QuestManager;
 class QuestPanel;
 class DebugManager;
@@ -51,6 +64,11 @@ struct SceneSetup {
     AnalyticsKit* analytics = nullptr;              // required
     bool splash = false;                            // the start-up splash shows
     TestBillingMode billing = TestBillingMode::Ok;  // how the local test store answers
+    // The desktop forms of the share sheet, the store review and the consent dialog.
+    std::optional<ShareSheet::Result> share;  // none: the sheet asks the player
+    DesktopStoreReview::Mode review = DesktopStoreReview::Mode::Ok;
+    TestConsentDialog::Mode consent = TestConsentDialog::Mode::Ok;
+    std::function<void(const std::string&)> clipboard;  // none: copies are only recorded
 };
 
 // The composition root: builds the scene from the screen layout and the catalogue, then sets
@@ -82,6 +100,14 @@ struct GameScene {
     PurchaseKit* purchaseKit = nullptr;
     StorePanel* store = nullptr;
     TestBillingService* billing = nullptr;
+    SettingsPanel* settings = nullptr;
+    RatingPanel* rating = nullptr;
+    SharePanel* sharePrompt = nullptr;
+    ShareManager* shareManager = nullptr;
+    FacebookManager* facebook = nullptr;
+    DesktopShareSheet* shareSheet = nullptr;
+    DesktopStoreReview* storeReview = nullptr;
+    TestConsentDialog* consent = nullptr;
     QuestManager* questManager = nullptr;
     QuestPanel* questPanel = nullptr;
     DebugManager* debugManager = nullptr;

@@ -12,8 +12,10 @@ namespace quorvel {
 const char* Options::Usage() {
     return "usage: quorvel [--headless] [--data-dir DIR] [--now 2024-03-05T10:00:00Z] [--seed N]\n"
            "               [--script FILE|-] [--ads=off|fill|nofill|nostart] [--window WxH]\n"
-           "               [--frame-stats] [--splash=on|off] [--help]\n"
+           "               [--frame-stats] [--splash=on|off]\n"
            "               [--billing=ok|cancel|decline|pending|unavailable|slow]\n"
+           "               [--share=complete|cancel|undetermined] [--review=ok|fail]\n"
+           "               [--consent=ok|error] [--help]\n"
            "  --headless      no window: draw offscreen (for scripts and tests)\n"
            "  --data-dir DIR  where the save, the log and events.jsonl live\n"
            "  --now ISO       fix the clock at this UTC moment; scripts advance it\n"
@@ -32,7 +34,13 @@ const char* Options::Usage() {
            "  --splash on|off the start-up splash (default: on in a window without a script)\n"
            "  --billing MODE  how the test store answers a purchase: ok (the default), cancel,\n"
            "                  decline, pending (never clears), unavailable (billing never\n"
-           "                  starts), slow (every answer takes seconds)\n";
+           "                  starts), slow (every answer takes seconds)\n"
+           "  --share RESULT  every share ends so at once (complete, cancel, undetermined)\n"
+           "                  instead of the share sheet asking\n"
+           "  --review MODE   the store review stand-in: ok (its dialog shows, the default) or\n"
+           "                  fail (every review request fails)\n"
+           "  --consent MODE  the advert service's privacy choices: ok (its dialog shows, the\n"
+           "                  default) or error (the dialog fails to show)\n";
 }
 
 std::string Options::DefaultDataDir() {
@@ -159,6 +167,29 @@ bool Options::Parse(int argc, char** argv, Options& out, std::string& error) {
                 return false;
             }
             out.billing = *mode;
+        } else if (name == "--share") {
+            if (!needValue()) return false;
+            out.share = ShareSheet::ParseResult(value);
+            if (!out.share) {
+                error = "--share: not complete, cancel or undetermined: " + value;
+                return false;
+            }
+        } else if (name == "--review") {
+            if (!needValue()) return false;
+            auto mode = DesktopStoreReview::ParseMode(value);
+            if (!mode) {
+                error = "--review: not ok or fail: " + value;
+                return false;
+            }
+            out.review = *mode;
+        } else if (name == "--consent") {
+            if (!needValue()) return false;
+            auto mode = TestConsentDialog::ParseMode(value);
+            if (!mode) {
+                error = "--consent: not ok or error: " + value;
+                return false;
+            }
+            out.consent = *mode;
         } else if (name == "--window") {
             if (!needValue()) return false;
             if (!ParseSize(value, out.windowWidth, out.windowHeight)) {

@@ -4,8 +4,11 @@
 #include <optional>
 #include <string>
 
+#include "platform/services/DesktopStoreReview.h"
+#include "platform/services/ShareSheet.h"
 #include "platform/services/TestAdvertMode.h"
 #include "platform/services/TestBillingMode.h"
+#include "platform/services/TestConsentDialog.h"
 
 namespace quorvel {
 
@@ -24,6 +27,10 @@ struct Options {
     // The start-up splash; unset: shown in a window that no script drives.
     std::optional<bool> splash;
     TestBillingMode billing = TestBillingMode::Ok;  // how the local test store answers
+    // How every share ends; none: the share sheet shows and the player decides.
+    std::optional<ShareSheet::Result> share;
+    DesktopStoreReview::Mode review = DesktopStoreReview::Mode::Ok;
+    TestConsentDialog::Mode consent = TestConsentDialog::Mode::Ok;
 
     // Returns false with a message for a bad command line.
     static bool Parse(int argc, char** argv, Options& out, std::string& error);

@@ -25,4 +25,7 @@ void WireStartup(GameScene& scene, SceneFinder& find, const SceneSetup& setup);
 // The tournament's manager, screen and dialogs; after the HUD, whose screens it feeds.
 void WireTournament(GameScene& scene, SceneFinder& find, const SceneSetup& setup);
 
+// Settings, rating, sharing and the desktop forms of the phone's services they call.
+void WireSettings(GameScene& scene, SceneFinder& find, const SceneSetup& setup);
+
 }  // namespace quorvel

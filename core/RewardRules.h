@@ -22,6 +22,8 @@ class RewardRules {
     // Share of the star time still left above which a level earns three, or two, stars.
     static constexpr float THREE_STAR_SHARE = 0.625f;
     static constexpr float TWO_STAR_SHARE = 0.3125f;
+    // The share prompt pays this for each share the player completes from it.
+    static constexpr int SHARE_REWARD_COINS = 200;
 
     struct LevelPay {
         int coins;

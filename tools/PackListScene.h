@@ -16,6 +16,7 @@
 #include "platform/ParticleEffect.h"
 #include "platform/SceneObject.h"
 #include "platform/ScrollView.h"
+#include "platform/Toggle.h"
 
 namespace quorvel::demo {
 
@@ -203,6 +204,7 @@ struct PackListScene {
     std::vector<ParticleEffect*> bursts;  // fired 3, 2, 1 as the celebration does
     ParticleEffect* snow = nullptr;
     std::vector<Button*> buttons;  // the bottom bar: jump, glide, confetti, snow
+    Toggle* snowSwitch = nullptr;  // the header's switch, which the snow button flips too
     PackCardAdapter adapter;
 };
 
@@ -215,6 +217,13 @@ inline void BuildPackListScene(PackListScene& s) {
     SceneObject& header = Node(root, "Header", {540, 1830}, {1080, 180});
     Fill(header, Color::Rgb255(72, 96, 200));
     Text(Node(header, "Title", {0, 0}, {900, 120}), "LEVEL SELECT", 64, Color::White());
+    SceneObject& track = Node(header, "SnowSwitch", {400, 0}, {180, 96});
+    Fill(track, Color::Rgb255(228, 232, 238), 48);
+    SceneObject& knob = Node(track, "Knob", {-40, 0}, {84, 84});
+    s.snowSwitch = &track.AddComponent<Toggle>();
+    s.snowSwitch->button = &track.AddComponent<Button>();
+    s.snowSwitch->knob = &Fill(knob, Color::White(), 42);
+    s.snowSwitch->knob->raycastTarget = false;
 
     s.chips = &ScrollView::Create(root, "Chips", {1080, 150});
     s.chips->transform().localPosition = {540, 1655, 0};
@@ -279,11 +288,11 @@ inline void BuildPackListScene(PackListScene& s) {
         for (ParticleEffect* b : s.bursts) b->Play();
         s.status->text = "Confetti";
     });
-    s.buttons[3]->onClick.Set([&s] {
-        SceneObject& snow = s.snow->object();
-        snow.SetActive(!snow.activeSelf());
-        s.status->text = snow.activeSelf() ? "Snow on" : "Snow off";
+    s.snowSwitch->onValueChanged.Add([&s](bool on) {
+        s.snow->object().SetActive(on);
+        s.status->text = on ? "Snow on" : "Snow off";
     });
+    s.buttons[3]->onClick.Set([&s] { s.snowSwitch->Flip(); });
 }
 
 }  // namespace quorvel::demo

@@ -35,7 +35,8 @@ constexpr const char* kUsage = R"(usage: widgets_demo [options]
                  confetti and snow, saving a screenshot after each step
   --seed N       the seed of the particles [1]
 In a window: drag or fling the packs and the chips, turn the wheel over either, tap a circle;
-JUMP 20 and GLIDE 35 move the list, CONFETTI and SNOW start the effects; Escape quits.
+JUMP 20 and GLIDE 35 move the list, CONFETTI and SNOW start the effects, the header's switch
+turns the snow on and off; Escape quits.
 )";
 
 struct Options {
@@ -168,19 +169,24 @@ class Tour {
         // first.
         Tap({540 - 320 + 160, 1560 - 192 - 310 + 70});
         Shot("14-tapped-level-173");
-        Tap({795, 1830});  // the name box
+        Tap({940, 1830});  // the header's switch: snow off, its knob gliding back
+        Frames(4);
+        Shot("15-switch-gliding");
+        Frames(12);
+        Shot("16-switch-off");
+        Tap({605, 1830});  // the name box
         InputEvent typed;
         typed.kind = InputEvent::Kind::Text;
         typed.text = "Zo\xC3\xAB \xF0\x9F\x8E\x89 Wintergreen Lakeside";
         Frames(1, {typed});
         Frames(2);
-        Shot("15-typed-name");
+        Shot("17-typed-name");
         InputEvent enter;
         enter.kind = InputEvent::Kind::Key;
         enter.key = "Return";
         Frames(1, {enter});
         Frames(2);
-        Shot("16-name-submitted");
+        Shot("18-name-submitted");
     }
 
   private:
@@ -224,12 +230,12 @@ int main(int argc, char** argv) {
     // Return says hello. Kept out of the shared scene, whose frames are measured.
     SceneObject& header = *scene.root->Find("Header");
     SceneObject& title = *header.Find("Title");
-    title.transform.localPosition = {-260, 0, 0};
-    title.transform.size = {520, 120};
-    title.label()->fontSize = 56;
-    SceneObject& box = demo::Node(header, "NameBox", {255, 0}, {490, 110});
+    title.transform.localPosition = {-330, 0, 0};
+    title.transform.size = {400, 120};
+    title.label()->fontSize = 48;
+    SceneObject& box = demo::Node(header, "NameBox", {65, 0}, {380, 100});
     demo::Fill(box, Color::White(), 30);
-    TextInput& name = TextInput::AddTo(box, 44);
+    TextInput& name = TextInput::AddTo(box, 40);
     name.characterLimit = 24;
     name.SetPlaceholder("Your name");
     name.onSubmit.Add([&] { scene.status->text = "Hello, " + name.text(); });

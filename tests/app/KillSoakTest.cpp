@@ -191,6 +191,8 @@ class KillSoak : public ::testing::Test {
         for (int n = level; n <= kLastLevel; ++n) {
             // The first level opens with how to play, over the keyboard.
             if (n == 1) s += "tap TutorialPanel/Card/okayButton\n";
+            // Level 7 asks for a rating, over the keyboard.
+            if (n == 7) s += "tap RatingPanel/panelImage/closeButton\n";
             s += "type " + answers_[n - 1] + "\n";
             s += GiftOf(n) ? "wait 4\ntap giftEarnedGiftButton\nwait 3.2\ntap giftCollectButton\n"
                              "tap noThanksButton\nwait 3.5\n"

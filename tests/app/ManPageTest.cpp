@@ -64,6 +64,9 @@ TEST(ManPage, ListsEveryOptionTheBinaryAcceptsAndOnlyThose) {
                                : word == "--billing" ? "cancel"
                                : word == "--window"  ? "1080x1920"
                                : word == "--splash"  ? "on"
+                               : word == "--share"   ? "cancel"
+                               : word == "--review"  ? "fail"
+                               : word == "--consent" ? "error"
                                                      : "7");
             std::vector<char*> argv;
             for (std::string& a : args) argv.push_back(a.data());

@@ -280,9 +280,11 @@ TEST_F(ScriptRun, FirstTenLevelsThroughTheButtonsPayTheWalletHintsAndAllowances)
     script += advertHint + "type " + answer(5).substr(1) + "\n" + next + "state\n";
     script += advertHint + "type " + answer(6).substr(1) + "\n" + collect +
               "tap claimButton\nwait 9.5\nstate\n";
-    // 7: the arrows hint shows three letters; a fourth advert hint is refused with the timer.
+    // 7: the rating dialog is closed unrated; the arrows hint shows three letters; a fourth
+    // advert hint is refused with the timer.
     script +=
-        "tap arrowsHintButton\nwait 0.8\ntap hintWithAdButton\nwait 0.5\nstate\nwait 3.5\nstate\n";
+        "tap RatingPanel/panelImage/closeButton\ntap arrowsHintButton\nwait 0.8\ntap "
+        "hintWithAdButton\nwait 0.5\nstate\nwait 3.5\nstate\n";
     script += "type " + answer(7).substr(3) + "\n" + next + "state\n";
     script += "tap RemoveAdsLimitedOfferPanel/Card/closeButton\n";  // level 8 opens with it
     // 8 and 9 typed; 9 follows an interstitial, pays a 40-coin gift and ends the pack.
@@ -727,6 +729,130 @@ TEST_F(ScriptRun, ATournamentJoinedTodayPaysItsPrizeOnceTomorrow) {
 }  // namespace
 
 namespace {
+}
+
+}  // namespace
+
+namespace {
+
+bool PanelUp(const json& state, const std::string& name) {
+    for (const auto& p : state["panels"])
+        if (p == name) return true;
+    return false;
+}
+
+void Seed(const fs::path& dir, const std::vector<std::pair<std::string, int>>& keys) {
+    fs::create_directories(dir);
+    auto store = quorvel::KeyValueStore::Open((dir / "store.db").string(), 0);
+    for (const auto& [key, value] : keys) store->SetInt(key, value);
+}
+
+// The switches of the settings are the player's: switched off, they stay off after a restart,
+// and the taps of the next run tick no more.
+TEST_F(ScriptRun, SoundAndHapticsSwitchedOffStayOffOverARestart) {
+    Seed(dataDir, {{"level", 12}});
+    RunResult off =
+        Run("wait 1\ntap settingsButton\nwait 1\ntap soundToggleButton\ntap hapticsToggleButton\n"
+            "wait 0.5\nstore\n");
+    ASSERT_EQ(off.exitCode, 0) << off.err;
+    json stored = json::parse(off.lines.at(0));
+    EXPECT_EQ(stored["sound"], 0);
+    EXPECT_EQ(stored["haptic"], 0);
+
+    RunResult again =
+        Run("wait 1\ntap settingsButton\nwait 1\nstate\ntap closeButton\nwait 1\n"
+            "tap wordPuzzlesPlayButton\nwait 1.5\nstore\n");
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_TRUE(PanelUp(json::parse(again.lines.at(0)), "SettingsPanel"));
+    stored = json::parse(again.lines.at(1));
+    EXPECT_EQ(stored["sound"], 0);
+    EXPECT_EQ(stored["haptic"], 0);
+    EXPECT_EQ(again.err.find("vibrator:"), std::string::npos)
+        << "a button tapped with haptics off ticks: " << again.err;
+
+    // And on again: the ticks are back.
+    RunResult on = Run("wait 1\ntap settingsButton\nwait 1\ntap hapticsToggleButton\nstore\n");
+    ASSERT_EQ(on.exitCode, 0) << on.err;
+    EXPECT_EQ(json::parse(on.lines.at(0))["haptic"], 1);
+    EXPECT_NE(on.err.find("vibrator:"), std::string::npos);
+}
+
+// Closed unrated at level 7, the rating dialog asks once more at level 28; rated, never again.
+TEST_F(ScriptRun, RatingSkippedAtSevenIsShownAtTwentyEight) {
+    const std::string at28 = "wait 1\ntap wordPuzzlesPlayButton\nwait 2\nstate\n";
+    for (bool skip : {true, false}) {
+        SCOPED_TRACE(skip);
+        fs::remove_all(dataDir);
+        Seed(dataDir, {{"level", 7}});
+        RunResult seven = Run(std::string("wait 2\nstate\n") +
+                              (skip ? "tap RatingPanel/panelImage/closeButton\n"
+                                    : "tap starButton2\nwait 1\ntap okayButton\n") +
+                              "wait 0.5\nstate\nstore\n");
+        ASSERT_EQ(seven.exitCode, 0) << seven.err;
+        EXPECT_TRUE(PanelUp(json::parse(seven.lines.at(0)), "RatingPanel"));
+        EXPECT_FALSE(PanelUp(json::parse(seven.lines.at(1)), "RatingPanel"));
+        EXPECT_EQ(json::parse(seven.lines.at(2)).value("skipped_rating_prompt", 0), skip ? 1 : 0);
+
+        Seed(dataDir, {{"level", 28}});
+        RunResult later = Run(at28);
+        ASSERT_EQ(later.exitCode, 0) << later.err;
+        const json state = json::parse(later.lines.at(0));
+        EXPECT_EQ(state["levelText"], "Level 28");
+        EXPECT_EQ(PanelUp(state, "RatingPanel"), skip);
+    }
+}
+
+// The share prompt of level 15 pays 200 coins for a completed share, once, and nothing for one
+// backed out of; through the sheet's buttons and with a fixed answer alike.
+TEST_F(ScriptRun, SharePromptAtFifteenPaysTwoHundredOnceAndNothingOnCancel) {
+    const std::string toFifteen = "wait 1\ntap wordPuzzlesPlayButton\nwait 2\n";
+    const std::string share = "tap SharePanel/panelImage/shareButton\nwait 0.5\n";
+    Seed(dataDir, {{"level", 15}, {"coins", 40}});
+    RunResult sheet = Run(toFifteen + "state\n" + share + "tap cancelButton\nwait 0.5\nstate\n" +
+                          share + "tap copyButton\nwait 0.5\nstate\n");
+    ASSERT_EQ(sheet.exitCode, 0) << sheet.err;
+    ASSERT_EQ(sheet.lines.size(), 3u);
+    const json before = json::parse(sheet.lines[0]);
+    const json cancelled = json::parse(sheet.lines[1]);
+    const json shared = json::parse(sheet.lines[2]);
+    EXPECT_TRUE(PanelUp(before, "SharePanel"));
+    EXPECT_EQ(cancelled["numCoins"], 40);
+    EXPECT_TRUE(PanelUp(cancelled, "SharePanel")) << "a cancelled share leaves the prompt open";
+    EXPECT_EQ(shared["numCoins"], 240);
+    EXPECT_FALSE(PanelUp(shared, "SharePanel"));
+
+    // Paid once: a restart finds the coins stored and pays nothing more by itself.
+    RunResult after = Run("wait 1\nstore\n");
+    ASSERT_EQ(after.exitCode, 0) << after.err;
+    EXPECT_EQ(json::parse(after.lines.at(0))["coins"], 240);
+
+    // What the share sheet said of each share.
+    std::ifstream in(dataDir / "events.jsonl");
+    std::vector<std::string> results;
+    for (std::string line; std::getline(in, line);) {
+        json e = json::parse(line);
+        if (e["service"] == "share" && e["event"] == "finished") results.push_back(e["result"]);
+    }
+    EXPECT_EQ(results, (std::vector<std::string>{"notCompleted", "completed"}));
+
+    struct Case {
+        const char* option;
+        int coins;
+        bool promptStays;
+    };
+    for (const Case& k : {Case{"--share=complete", 240, false}, Case{"--share=cancel", 40, true},
+                          Case{"--share=undetermined", 40, true}}) {
+        SCOPED_TRACE(k.option);
+        fs::remove_all(dataDir);
+        Seed(dataDir, {{"level", 15}, {"coins", 40}});
+        RunResult r = Run(toFifteen + share + "state\nstore\n", k.option);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const json state = json::parse(r.lines.at(0));
+        EXPECT_EQ(state["numCoins"], k.coins);
+        EXPECT_EQ(json::parse(r.lines.at(1))["coins"], k.coins);
+        EXPECT_EQ(PanelUp(state, "SharePanel"), k.promptStays);
+    }
+}
 
 class ScriptRunStartup : public ScriptRun {
   protected:

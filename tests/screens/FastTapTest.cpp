@@ -103,20 +103,24 @@ TEST_F(FastTapTest, AKillAnywhereAfterTheSolvePaysTheLevelOnce) {
 namespace quorvel {
 namespace {
 
-TEST_F(FastTapTest, AScreenNotBuiltYetShowsItsStandInAndClosesBackToPlay) {
-    Start({{"level", 12}});
+TEST_F(FastTapTest, TheHeadersOfferButtonOpensTheOfferOverPlayAndClosesBackToIt) {
+    // The hints-pack offer running, so the header shows its countdown button.
+    Start({{"level", 12}, {StoreKeys::kLimitedOfferStart, static_cast<int>(kNow) - 60}});
     Tap(*menu().playButton);
     Seconds(1);
-    SceneObject* standIn = SceneRoot::Get()->Find("Canvas/StandInPanel");
-    Tap(*header().settingsButton);
-    const auto& asked = c().navigator.standInRequests();
-    ASSERT_FALSE(asked.empty());
-    EXPECT_EQ(asked.back(), ScreenId::Settings);
-    ASSERT_NE(standIn, nullptr);
-    EXPECT_TRUE(standIn->activeSelf());
-    EXPECT_EQ(standIn->Find("Card/Title")->GetComponent<Label>()->text, "Settings");
-    Tap(*standIn->Find("Card/closeButton"));
-    EXPECT_FALSE(standIn->activeSelf());
+    CloseOffers();
+    Seconds(1);
+    SceneObject* offer = SceneRoot::Get()->Find("Canvas/LimitedOfferPanel");
+    ASSERT_NE(offer, nullptr);
+    ASSERT_FALSE(offer->activeInHierarchy());
+    ASSERT_TRUE(Shown(header().limitedOfferButton));
+    Tap(*header().limitedOfferButton);
+    Tap(*header().limitedOfferButton);
+    EXPECT_TRUE(c().navigator.standInRequests().empty()) << "the offer is a real screen";
+    EXPECT_TRUE(offer->activeInHierarchy());
+    Tap(*offer->Find("Card/closeButton"));
+    Seconds(1);
+    EXPECT_FALSE(offer->activeInHierarchy());
     EXPECT_EQ(c().gameState, GameState::Game);
 }
 

@@ -9,6 +9,7 @@
 #include "core/RewardRules.h"
 #include "core/StoreKeys.h"
 #include "engagement/QuestManager.h"
+#include "engagement/SharePanel.h"
 #include "monetisation/PurchaseKit.h"
 #include "platform/Button.h"
 #include "platform/EventSystem.h"
@@ -18,6 +19,7 @@
 #include "presentation/SceneRoot.h"
 #include "screens/MainMenuPanel.h"
 #include "screens/StorePanel.h"
+#include "screens/TabBarPanel.h"
 #include "tests/screens/HudGame.h"
 
 namespace quorvel {
@@ -101,8 +103,10 @@ class HammerTest : public HudGame, public testing::WithParamInterface<unsigned> 
 
 TEST_P(HammerTest, NoTapSequenceSticksTheGameOrPaysTwice) {
     std::mt19937 rng(GetParam());
+    // The later seeds start just before the levels that ask for a rating and offer a share.
+    const int startLevel = GetParam() == 5 ? 6 : GetParam() == 6 ? 14 : 2;
     // Quests a few steps from their tiers, so that claims happen among the taps.
-    Start({{"level", 2},
+    Start({{"level", startLevel},
            {"coins", 500},
            {"hints", 2},
            {StoreKeys::kQuestRefreshTime, static_cast<int>(kNow) + 3600},
@@ -117,6 +121,7 @@ TEST_P(HammerTest, NoTapSequenceSticksTheGameOrPaysTwice) {
     int coinsBought = 0;
     GameState state = c().gameState;
     int statesSeen[7] = {};
+    int sharesPaid = 0;
 
     // Watches every frame's balance and state between the actions.
     auto observe = [&] {
@@ -128,10 +133,14 @@ TEST_P(HammerTest, NoTapSequenceSticksTheGameOrPaysTwice) {
                           << panel().object().activeSelf() << "\n";
             state = c().gameState;
         }
-        // Coins bought in the store are no level's pay.
+        // Coins bought in the store and a share from the share prompt are no level's pay.
         const int bought = app->scene().purchaseKit->coinsGranted;
-        const int delta = c().numCoins - coins - QuestIncome() - (bought - coinsBought);
+        int delta = c().numCoins - coins - QuestIncome() - (bought - coinsBought);
         coinsBought = bought;
+        if (SharePanel* prompt = app->scene().sharePrompt) {
+            delta -= (prompt->paidShares() - sharesPaid) * RewardRules::SHARE_REWARD_COINS;
+            sharesPaid = prompt->paidShares();
+        }
         if (delta > 0) {
             ASSERT_FALSE(solves.empty()) << "coins paid with no level solved";
             solves.back().income += delta;
@@ -152,6 +161,7 @@ TEST_P(HammerTest, NoTapSequenceSticksTheGameOrPaysTwice) {
         std::vector<Button*> buttons = VisibleButtons();
         if (pick < 55 && !buttons.empty()) {
             Button* b = buttons[std::uniform_int_distribution<size_t>(0, buttons.size() - 1)(rng)];
+            if (getenv("HAMMER_TRACE")) std::cout << "tap " << b->object().name << "\n";
             Tap(*b);
             observe();
             if (pick < 15) {  // a double tap
@@ -181,9 +191,12 @@ TEST_P(HammerTest, NoTapSequenceSticksTheGameOrPaysTwice) {
     // Leave the game alone, then walk out of wherever it is: it must lead back into play.
     for (int round = 0; round < 4 && !Playing(); ++round) {
         step(60 * 6);
-        // A dialog left open (the store over the menu) covers the way back: close it first.
+        // A dialog left open (the store over the menu, a share sheet) covers the way back: close
+        // it first.
         for (Button* b : VisibleButtons())
-            if (b->object().name == "closeButton" || b->object().name == "okayButton") {
+            if (b->object().name == "closeButton" || b->object().name == "okayButton" ||
+                b->object().name == "cancelButton" || b->object().name == "notNowButton" ||
+                b->object().name == "denyButton") {
                 Tap(*b);
                 observe();
             }
@@ -205,6 +218,15 @@ TEST_P(HammerTest, NoTapSequenceSticksTheGameOrPaysTwice) {
                 observe();
                 step(60 * 6);
             }
+        // The menu may be on another tab (the daily calendar): home brings its play button back.
+        if (c().gameState == GameState::MainMenu && !Shown(app->scene().mainMenu->playButton) &&
+            app->scene().tabBar) {
+            if (Button* home = app->scene().tabBar->tabs[TabBarPanel::Play].button; Shown(home)) {
+                Tap(*home);
+                observe();
+                step(60 * 2);
+            }
+        }
         if (c().gameState == GameState::MainMenu && Shown(app->scene().mainMenu->playButton)) {
             Tap(*app->scene().mainMenu->playButton);
             observe();
@@ -235,7 +257,7 @@ TEST_P(HammerTest, NoTapSequenceSticksTheGameOrPaysTwice) {
     std::cout << '\n';
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, HammerTest, testing::Values(1u, 2u, 3u, 4u));
+INSTANTIATE_TEST_SUITE_P(Seeds, HammerTest, testing::Values(1u, 2u, 3u, 4u, 5u, 6u));
 
 }  // namespace
 }  // namespace quorvel
