@@ -729,11 +729,6 @@ TEST_F(ScriptRun, ATournamentJoinedTodayPaysItsPrizeOnceTomorrow) {
 }  // namespace
 
 namespace {
-}
-
-}  // namespace
-
-namespace {
 
 bool PanelUp(const json& state, const std::string& name) {
     for (const auto& p : state["panels"])
