@@ -18,6 +18,7 @@
 #include "platform/services/GlobalConfigHandler.h"
 #include "platform/services/ServiceEvent.h"
 #include "platform/services/TestAdvertService.h"
+#include "platform/services/TestConsentDialog.h"
 #include "platform/services/TestCrossPromoService.h"
 #include "platform/services/VantorCore.h"
 #include "platform/services/VantorSettingsService.h"
@@ -144,12 +145,23 @@ void WireDebugTools(GameScene& scene, SceneFinder& find) {
         panel.digitButtons[d] = find.Get<Button>(p + "digit" + std::to_string(d));
     DebugManager* printer = &manager;
     panel.printLevels = [printer] { printer->PrintAllLevels(); };
-    // A desktop has no consent dialog of the advertising service: it says so, and the panel
-    // falls back on the privacy page as it does for any failure of the dialog.
-    panel.showConsentFlow = [](const DebugPanel::ConsentDone& done) {
+    // The advert service's consent dialog, as the settings' privacy button shows it; without
+    // one the panel falls back on the privacy page as it does for any failure of the dialog.
+    GameScene* owner = &scene;
+    panel.showConsentFlow = [owner](const DebugPanel::ConsentDone& done) {
         RecordServiceEvent({{"service", "adverts"}, {"event", "consentFlow"}});
-        done(DebugPanel::ConsentError{"The consent dialog is not available on this device",
-                                      "Unavailable"});
+        if (!owner->consent) {
+            done(DebugPanel::ConsentError{"The consent dialog is not available on this device",
+                                          "Unavailable"});
+            return;
+        }
+        owner->consent->ShowConsentFlowForExistingUser(
+            [done](const std::optional<ConsentFlow::Error>& error) {
+                if (error)
+                    done(DebugPanel::ConsentError{error->message, error->code});
+                else
+                    done(std::nullopt);
+            });
     };
     SceneObject* debugger = find(p + "mediationDebugger");
     Label* debuggerText = find.Get<Label>(p + "mediationDebugger/Card/debuggerText");

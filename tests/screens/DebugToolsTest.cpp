@@ -8,6 +8,7 @@
 #include "core/StoreKeys.h"
 #include "platform/Button.h"
 #include "platform/Label.h"
+#include "platform/services/TestConsentDialog.h"
 #include "play/GameController.h"
 #include "play/HintPanel.h"
 #include "play/Navigator.h"
@@ -135,11 +136,22 @@ TEST_F(DebugToolsTest, ConsentFallsBackOnThePrivacyPageAndTheDebuggerShowsTheSer
     Platform::Get().urlOpener = &browser;
     c().navigator.Open(ScreenId::DebugTools);
     Seconds(1.5);  // the advertising service has started
+    // The advert service's consent dialog shows; a choice in it opens nothing.
+    TestConsentDialog& consent = *app->scene().consent;
+    Tap(*debug().gdprButton);
+    EXPECT_TRUE(consent.dialogOpen());
+    Seconds(0.5);
+    Tap(*consent.denyButton);
+    EXPECT_FALSE(consent.dialogOpen());
+    EXPECT_TRUE(browser.opened.empty());
+    // When it fails to show, the privacy page opens instead and the log names the error.
+    consent.mode = TestConsentDialog::Mode::Error;
     Log::ClearCaptured();
     Tap(*debug().gdprButton);
     EXPECT_EQ(browser.opened,
               std::vector<std::string>{"https://www.quorvel-games.example/privacy"});
-    EXPECT_NE(Log::Captured().find(" ERROR CODE: Unavailable"), std::string::npos);
+    EXPECT_NE(Log::Captured().find(std::string(" ERROR CODE: ") + TestConsentDialog::kErrorCode),
+              std::string::npos);
     Tap(*debug().mediationDebugButton);
     SceneObject* debugger = debug().object().FindDeep("mediationDebugger");
     ASSERT_TRUE(Shown(debugger));
