@@ -199,6 +199,7 @@ std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue, const Sc
     WireQuests(*scene, find);
     WireStartup(*scene, find, setup);
     WireSettings(*scene, find, setup);
+    WireTournament(*scene, find, setup);
     WireCanvasChanges(*scene);
 
     if (!find.missing().empty()) {

@@ -37,6 +37,8 @@ class BackgroundPanel;
 class BackgroundsStorePanel;
 class AnalyticsKit;
 class IPurchaseValidation;
+class TournamentManager;
+class TournamentPanel;
 class PurchaseKit;
 class StorePanel;
 class TestBillingService;
@@ -95,6 +97,8 @@ struct GameScene {
     BackgroundPanel* background = nullptr;
     BackgroundsStorePanel* backgroundsStore = nullptr;
     IPurchaseValidation* purchaseValidation = nullptr;  // judges delivered purchases' receipts
+    TournamentManager* tournament = nullptr;
+    TournamentPanel* tournamentPanel = nullptr;
     PurchaseKit* purchaseKit = nullptr;
     StorePanel* store = nullptr;
     TestBillingService* billing = nullptr;
