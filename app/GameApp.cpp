@@ -23,6 +23,7 @@
 #include "platform/DataFolderLock.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
+#include "platform/MainThreadDispatcher.h"
 #include "platform/Platform.h"
 #include "platform/Random.h"
 #include "platform/Settings.h"
@@ -32,8 +33,10 @@
 #include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlServices.h"
 #include "platform/sdl/SdlSetup.h"
+#include "platform/services/Attribution.h"
 #include "platform/services/DesktopUrlOpener.h"
 #include "platform/services/EventSink.h"
+#include "platform/services/VantorCore.h"
 #include "platform/services/Vibrator.h"
 #include "play/KeyboardObject.h"
 #include "screens/DebugManager.h"
@@ -45,6 +48,11 @@ namespace fs = std::filesystem;
 GameApp::GameApp() = default;
 
 GameApp::~GameApp() {
+    // Requests still out to the receipt backend are dropped, not waited for, and their threads
+    // end here; answers already queued for the main thread go with them.
+    VantorCore::Get().Shutdown();
+    Attribution::Get().Shutdown();
+    MainThreadDispatcher::Main().Clear();
     scene_.reset();
     loop_.reset();
     Platform::Get() = Platform{};

@@ -192,12 +192,14 @@ std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue, const Sc
     WireEconomy(*scene, find);
     WireAdverts(*scene, find, setup.ads);
     WireStore(*scene, find, setup.billing);
+    WireReceipts(*scene);
     WireMenus(*scene, find);
     // Last: the level complete screen is handed the hint stocks and the ads manager.
     WireHud(*scene, find);
     WireQuests(*scene, find);
     WireStartup(*scene, find, setup);
     WireSettings(*scene, find, setup);
+    WireTournament(*scene, find, setup);
     WireCanvasChanges(*scene);
 
     if (!find.missing().empty()) {

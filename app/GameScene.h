@@ -36,6 +36,9 @@ class EnvironmentController;
 class BackgroundPanel;
 class BackgroundsStorePanel;
 class AnalyticsKit;
+class IPurchaseValidation;
+class TournamentManager;
+class TournamentPanel;
 class PurchaseKit;
 class StorePanel;
 class TestBillingService;
@@ -93,6 +96,9 @@ struct GameScene {
     EnvironmentController* environment = nullptr;
     BackgroundPanel* background = nullptr;
     BackgroundsStorePanel* backgroundsStore = nullptr;
+    IPurchaseValidation* purchaseValidation = nullptr;  // judges delivered purchases' receipts
+    TournamentManager* tournament = nullptr;
+    TournamentPanel* tournamentPanel = nullptr;
     PurchaseKit* purchaseKit = nullptr;
     StorePanel* store = nullptr;
     TestBillingService* billing = nullptr;

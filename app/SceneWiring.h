@@ -19,9 +19,13 @@ void WireMenus(GameScene& scene, SceneFinder& find);    // main menu and tab bar
 void WireAdverts(GameScene& scene, SceneFinder& find, TestAdvertMode mode);
 // The purchase kit, the store screen, the offer popups and the local test store (`mode`).
 void WireStore(GameScene& scene, SceneFinder& find, TestBillingMode mode);
+// Receipt validation: a module of the publisher's core, and the purchase kit's validation.
+void WireReceipts(GameScene& scene);
 void WireQuests(GameScene& scene, SceneFinder& find);  // quest manager and quest screen
 // The publisher's start-up, the splash, the privacy notice, cross-promotion and debug tools.
 void WireStartup(GameScene& scene, SceneFinder& find, const SceneSetup& setup);
+// The tournament's manager, screen and dialogs; after the HUD, whose screens it feeds.
+void WireTournament(GameScene& scene, SceneFinder& find, const SceneSetup& setup);
 
 // Settings, rating, sharing and the desktop forms of the phone's services they call.
 void WireSettings(GameScene& scene, SceneFinder& find, const SceneSetup& setup);

@@ -10,11 +10,13 @@
 #include "core/LevelData.h"
 #include "core/LevelPackStyle.h"
 #include "engagement/QuestManager.h"
+#include "engagement/TournamentManager.h"
 #include "platform/Clock.h"
 #include "platform/EventSystem.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
+#include "platform/TextInput.h"
 #include "play/GameController.h"
 #include "play/HeaderPanel.h"
 #include "play/InputPanel.h"
@@ -184,6 +186,14 @@ bool ScriptDriver::Execute(const std::string& line, bool& quit, std::string& err
             app_.Frame({Finger(InputEvent::Kind::PointerUp, held_)});
             return true;
         case Kind::Type: {
+            // A focused text box takes the letters as the window delivers typed text.
+            if (TextInput::Focused()) {
+                InputEvent e;
+                e.kind = InputEvent::Kind::Text;
+                e.text = arg;
+                app_.Frame({e});
+                return true;
+            }
             KeyboardObject* keyboard = app_.scene().keyboard;
             for (char c : arg) {
                 if (c == ' ') continue;
@@ -280,6 +290,16 @@ json ScriptDriver::State() const {
     j["panels"] = panels;
     const Vec2 canvas = scene.canvas->transform.size;
     j["canvas"] = {canvas.x, canvas.y};
+    if (const TournamentManager* t = scene.tournament) {
+        json players = json::array();
+        for (const TournamentPlayer& p : t->players)
+            players.push_back(
+                {{"name", p.playerName}, {"trophies", p.trophyAmount}, {"me", p.isMe()}});
+        j["tournament"] = {
+            {"active", t->TournamentIsActive()},          {"complete", t->TournamentIsComplete()},
+            {"secondsLeft", t->GetNumSecondsRemaining()}, {"place", t->GetPlacementText()},
+            {"prize", t->GetPrizeForMyPlayer()},          {"players", players}};
+    }
     if (scene.questManager) {
         json quests = json::array();
         for (const Quest& q : scene.questManager->quests)

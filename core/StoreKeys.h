@@ -68,6 +68,23 @@ inline std::string DailyGift(int dayNumber) {
     return "daily_gift_key_" + std::to_string(dayNumber);
 }
 
+// Tournament and the player's profile.
+inline constexpr const char* kMyPlayerName = "my_player_name";
+inline constexpr const char* kMyPlayerAvatarIndex = "my_player_avatar_index";
+inline constexpr const char* kTournamentEndTime = "tournament_end_time";
+inline constexpr const char* kTournamentStartTrophies = "tournament_start_trophies";
+inline constexpr const char* kTournamentEndTrophies = "tournament_end_trophies";
+inline constexpr const char* kTournamentWinTrophyCount = "tournament_win_trophy_count";
+// A collected prize not yet in the wallet, and the place it was won at: paid by the prize panel.
+inline constexpr const char* kTournamentPendingPrize = "tournament_pending_prize";
+inline constexpr const char* kTournamentPendingPlace = "tournament_pending_place";
+inline std::string TournamentPlayerAvatar(int i) {
+    return "tournament_player_avatar_" + std::to_string(i);
+}
+inline std::string TournamentPlayerName(int i) {
+    return "tournament_player_name_" + std::to_string(i);
+}
+
 // Purchases.
 inline constexpr const char* kNoAdsSalePurchased = "no_ads_and_hints_01_sale_purchased";
 inline constexpr const char* kHolidayBundlePurchased = "holiday_bundle_purchased";

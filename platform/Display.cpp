@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/Utf8.h"
+
 namespace quorvel {
 
 float CanvasView::CanvasHeightFor(int pixelWidth, int pixelHeight) {
@@ -41,6 +43,11 @@ bool CanvasView::Contains(Vec2 p) const {
 
 Vec2 CanvasView::CanvasToPixel(Vec2 canvas) const {
     return {offsetX + canvas.x * scale, offsetY + (canvasHeight - canvas.y) * scale};
+}
+
+float Display::TextWidth(const std::string& text, const std::string& /*face*/,
+                         float fontSize) const {
+    return static_cast<float>(Utf8::Graphemes(text).size()) * 0.6f * fontSize;
 }
 
 }  // namespace quorvel

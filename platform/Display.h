@@ -11,7 +11,7 @@ class SceneObject;
 
 // One input event from the window (pixel coordinates, y down) or from a script (canvas units).
 struct InputEvent {
-    enum class Kind { PointerDown, PointerUp, PointerMove, Key, Quit, Scroll };
+    enum class Kind { PointerDown, PointerUp, PointerMove, Key, Quit, Scroll, Text, TextEditing };
     Kind kind = Kind::PointerMove;
     int pointerId = 0;
     Vec2 position{};             // window pixels, y down (from a window)
@@ -20,6 +20,9 @@ struct InputEvent {
     // Scroll: wheel notches at `position`, x to the right, y away from the user; a trackpad
     // sends fractions of a notch.
     Vec2 scroll{};
+    // Text: characters typed (after any dead key or input method composed them). TextEditing:
+    // what the input method is composing, not yet typed (empty when it is done or dropped).
+    std::string text;
 };
 
 // Unsafe strips of the screen, in screen pixels.
@@ -86,6 +89,20 @@ class Display {
         int walked = 0;
     };
     virtual FrameStats frameStats() const { return {}; }
+
+    // Typing into a text box: the window delivers Text and TextEditing events only between
+    // these calls, and a device without a physical keyboard shows its screen keyboard. The box
+    // is in canvas units (the input method puts its candidates next to it).
+    virtual void StartTextInput(Vec2 /*boxMin*/, Vec2 /*boxMax*/) { textInput_ = true; }
+    virtual void StopTextInput() { textInput_ = false; }
+    bool textInputStarted() const { return textInput_; }
+    // Whether this device types through a keyboard drawn on its screen.
+    virtual bool HasScreenKeyboard() const { return false; }
+    // How wide a line of text draws, in canvas units (an estimate where no font is at hand).
+    virtual float TextWidth(const std::string& text, const std::string& face, float fontSize) const;
+
+  private:
+    bool textInput_ = false;
 };
 
 }  // namespace quorvel

@@ -9,6 +9,7 @@
 #include "platform/DragHandler.h"
 #include "platform/Image.h"
 #include "platform/Label.h"
+#include "platform/TextInput.h"
 
 namespace quorvel {
 
@@ -28,6 +29,12 @@ bool Contains(const Transform& t, Vec2 canvasPoint) {
 bool IsRaycastTarget(const SceneObject& o) {
     if (auto* img = o.image(); img && img->enabled && img->raycastTarget) return true;
     if (auto* lbl = o.label(); lbl && lbl->enabled && lbl->raycastTarget) return true;
+    return false;
+}
+
+bool IsWithin(const SceneObject& o, const SceneObject& ancestor) {
+    for (const SceneObject* p = &o; p; p = p->parent())
+        if (p == &ancestor) return true;
     return false;
 }
 
@@ -169,8 +176,16 @@ bool EventSystem::Reachable(const Button& button) const {
 
 void EventSystem::Dispatch(const InputEvent& e, const CanvasView& view) {
     view_ = view;
+    // A focused text box owns the keyboard: its keys do not type into the game.
+    TextInput* box = TextInput::Focused();
     if (e.kind == InputEvent::Kind::Key) {
+        if (box && box->OnKey(e.key)) return;
         if (onKey) onKey(e.key);
+        return;
+    }
+    if (e.kind == InputEvent::Kind::Text || e.kind == InputEvent::Kind::TextEditing) {
+        if (box && e.kind == InputEvent::Kind::Text) box->Type(e.text);
+        if (box && e.kind == InputEvent::Kind::TextEditing) box->Compose(e.text);
         return;
     }
     if (e.kind == InputEvent::Kind::Quit) return;
@@ -195,6 +210,8 @@ void EventSystem::Dispatch(const InputEvent& e, const CanvasView& view) {
             if (state.down) TrackDrag(e.pointerId, state, p);
             break;
         case InputEvent::Kind::PointerDown: {
+            // A press anywhere but on the focused box lets the keyboard go.
+            if (box && !(hit && IsWithin(*hit, box->object()))) box->Blur();
             moveHover(under);
             if (state.down) EndDrag(e.pointerId, state, state.last);  // its release went missing
             state.down = true;

@@ -76,4 +76,44 @@ std::string Utf8::ToUpper(std::string_view text) {
     return out;
 }
 
+std::string Utf8::Valid(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    ForEach(text, [&](char32_t cp, std::string_view bytes) {
+        if (cp == kReplacement)
+            out += Encode(kReplacement);
+        else
+            out += bytes;
+    });
+    return out;
+}
+
+std::vector<std::string> Utf8::Graphemes(std::string_view text) {
+    std::vector<std::string> out;
+    utf8proc_int32_t state = 0;
+    char32_t previous = 0;
+    bool first = true;
+    ForEach(text, [&](char32_t cp, std::string_view bytes) {
+        const bool breaks =
+            first || utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(previous),
+                                                      static_cast<utf8proc_int32_t>(cp), &state);
+        const std::string piece = cp == kReplacement ? Encode(kReplacement) : std::string(bytes);
+        if (breaks)
+            out.push_back(piece);
+        else
+            out.back() += piece;
+        previous = cp;
+        first = false;
+    });
+    return out;
+}
+
+std::string Utf8::DropLastGrapheme(std::string_view text) {
+    std::vector<std::string> graphemes = Graphemes(text);
+    if (!graphemes.empty()) graphemes.pop_back();
+    std::string out;
+    for (const std::string& g : graphemes) out += g;
+    return out;
+}
+
 }  // namespace quorvel

@@ -43,6 +43,13 @@ class Utf8 {
     static std::string Nfc(std::string_view text);
     // Upper case code point by code point, beyond ASCII too.
     static std::string ToUpper(std::string_view text);
+    // Valid UTF-8: every invalid byte replaced by U+FFFD.
+    static std::string Valid(std::string_view text);
+    // User-perceived characters (extended grapheme clusters) of valid text: an emoji with its
+    // skin tone or a letter with its combining accent is one.
+    static std::vector<std::string> Graphemes(std::string_view text);
+    // The text without its last grapheme cluster (what one Backspace removes).
+    static std::string DropLastGrapheme(std::string_view text);
 };
 
 }  // namespace quorvel

@@ -26,8 +26,7 @@ void TabBarPanel::Update() {
     // tab, which hid every screen, it leads home rather than to an empty page.
     if (marked_ == Stylization && backgroundsStorePanel && !backgroundsStorePanel->activeSelf())
         PlayButtonPressed(false);
-    // No tournament runs yet, so none can be complete.
-    UpdateActive(tournamentBadgeImage, false);
+    UpdateActive(tournamentBadgeImage, tournamentComplete && tournamentComplete());
     if (gameController) UpdateActive(dailyBadgeImage, !gameController->DailyPuzzleIsCompleted());
 }
 
@@ -57,6 +56,7 @@ void TabBarPanel::HideScreens() {
     if (storePanel) storePanel->SetActive(false);
     if (mainMenuPanel) mainMenuPanel->object().SetActive(false);
     if (levelSelectPanel) levelSelectPanel->object().SetActive(false);
+    if (tournamentPanel) tournamentPanel->object().SetActive(false);
     if (backgroundsStorePanel) backgroundsStorePanel->SetActive(false);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 
 #include "platform/Behaviour.h"
@@ -38,6 +39,9 @@ class TabBarPanel : public Behaviour, public ITabBar {
     SceneObject* storePanel = nullptr;
     Screen* mainMenuPanel = nullptr;
     Screen* levelSelectPanel = nullptr;
+    Screen* tournamentPanel = nullptr;
+    // Whether a tournament waits for its prize to be collected (the tab's badge).
+    std::function<bool()> tournamentComplete;
     SceneObject* backgroundsStorePanel = nullptr;
 
     void Start() override;

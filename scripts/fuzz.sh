@@ -27,7 +27,7 @@ ninja -C "$build" fuzzers
 
 work="$build/fuzz-run"
 rm -rf "$work"
-mkdir -p "$work/level_file" "$work/layout" "$work/script_line"
+mkdir -p "$work/level_file" "$work/layout" "$work/script_line" "$work/receipt"
 cp "$here"/content/levels/*.json "$work/level_file/"
 cp "$here"/content/layouts/*.json "$work/layout/"
 i=0
@@ -48,10 +48,17 @@ quit
 # a comment
 SEEDS
 
+# Receipts: the first byte picks what the rest is (the wrapper, the Google payload in it, or the
+# purchase data in that).
+printf '\0%s' '{"Store":"GooglePlay","TransactionID":"GPA.1","Payload":"{\"json\":\"{\\\"purchaseToken\\\":\\\"tok\\\"}\",\"signature\":\"s\"}"}' >"$work/receipt/wrapper-google"
+printf '\0%s' '{"Store":"AppleAppStore","TransactionID":"1000","Payload":"MIIT"}' >"$work/receipt/wrapper-apple"
+printf '\1%s' '{"json":"{\"orderId\":\"GPA.1\",\"purchaseToken\":\"tok\"}","signature":"s"}' >"$work/receipt/payload"
+printf '\2%s' '{"orderId":"GPA.1","packageName":"p","productId":"coins_pack_01","purchaseTime":1,"purchaseToken":"tok"}' >"$work/receipt/data"
+
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 summary=()
-for target in level_file layout script_line; do
+for target in level_file layout script_line receipt; do
   log="$work/$target.log"
   # Each input is bounded in time and memory: a slow or greedy one is a finding too.
   if ! (cd "$work" && "$build/fuzz_$target" -max_total_time="$seconds" -timeout=10 \

@@ -15,6 +15,7 @@
 #include "platform/Log.h"
 #include "platform/Platform.h"
 #include "platform/Random.h"
+#include "platform/TextInput.h"
 #include "platform/Time.h"
 #include "platform/headless/HeadlessDisplay.h"
 #include "platform/sdl/SceneRenderer.h"
@@ -173,6 +174,19 @@ class Tour {
         Shot("15-switch-gliding");
         Frames(12);
         Shot("16-switch-off");
+        Tap({605, 1830});  // the name box
+        InputEvent typed;
+        typed.kind = InputEvent::Kind::Text;
+        typed.text = "Zo\xC3\xAB \xF0\x9F\x8E\x89 Wintergreen Lakeside";
+        Frames(1, {typed});
+        Frames(2);
+        Shot("17-typed-name");
+        InputEvent enter;
+        enter.kind = InputEvent::Kind::Key;
+        enter.key = "Return";
+        Frames(1, {enter});
+        Frames(2);
+        Shot("18-name-submitted");
     }
 
   private:
@@ -212,6 +226,19 @@ int main(int argc, char** argv) {
     Time::Reset();
     demo::PackListScene scene;
     demo::BuildPackListScene(scene);
+    // A name box in the header: a tap focuses it, the keyboard (or the screen's) types into it,
+    // Return says hello. Kept out of the shared scene, whose frames are measured.
+    SceneObject& header = *scene.root->Find("Header");
+    SceneObject& title = *header.Find("Title");
+    title.transform.localPosition = {-330, 0, 0};
+    title.transform.size = {400, 120};
+    title.label()->fontSize = 48;
+    SceneObject& box = demo::Node(header, "NameBox", {65, 0}, {380, 100});
+    demo::Fill(box, Color::White(), 30);
+    TextInput& name = TextInput::AddTo(box, 40);
+    name.characterLimit = 24;
+    name.SetPlaceholder("Your name");
+    name.onSubmit.Add([&] { scene.status->text = "Hello, " + name.text(); });
     FrameLoop loop(*scene.root);
     int shots = 0;
     bool quit = false;

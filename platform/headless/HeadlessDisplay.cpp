@@ -89,4 +89,10 @@ SDL_Color HeadlessDisplay::PixelAt(int x, int y) const {
     return c;
 }
 
+float HeadlessDisplay::TextWidth(const std::string& text, const std::string& face,
+                                 float fontSize) const {
+    return scene_ ? scene_->TextWidth(text, face, fontSize)
+                  : Display::TextWidth(text, face, fontSize);
+}
+
 }  // namespace quorvel

@@ -34,6 +34,8 @@ class HeadlessDisplay : public Display {
     bool SetOutputSize(int pixelWidth, int pixelHeight) override;
     void SetOverlay(const std::string& text) override;
     FrameStats frameStats() const override;
+    float TextWidth(const std::string& text, const std::string& face,
+                    float fontSize) const override;
 
     // The last frame, for tests and tools: x right, y down.
     SDL_Color PixelAt(int x, int y) const;

@@ -15,6 +15,7 @@ struct HttpsClient::Transfer {
     curl_slist* headers = nullptr;
     std::string body;
     bool tooBig = false;
+    unsigned generation = 0;  // the client's when the request was made
     char errorText[CURL_ERROR_SIZE] = {};
 
     ~Transfer() {
@@ -114,9 +115,8 @@ bool HttpsClient::ThreadRunning() const {
     return thread_.joinable();
 }
 
-void HttpsClient::Deliver(Done done, HttpsResponse response) {
+void HttpsClient::Deliver(Done done, HttpsResponse response, unsigned sent) {
     std::shared_ptr<std::atomic<unsigned>> generation = generation_;
-    const unsigned sent = generation->load();
     dispatcher_.Post([generation, sent, done = std::move(done), response = std::move(response)] {
         if (generation->load() == sent && done) done(response);
     });
@@ -126,19 +126,20 @@ void HttpsClient::Post(HttpsRequest request, Done done) {
     if (request.url.rfind("https://", 0) != 0) {
         HttpsResponse refused;
         refused.error = "refused to send to \"" + request.url + "\": only https:// addresses";
-        Deliver(std::move(done), std::move(refused));
+        Deliver(std::move(done), std::move(refused), generation_->load());
         return;
     }
     auto transfer = std::make_unique<Transfer>();
     transfer->request = std::move(request);
     transfer->done = std::move(done);
+    transfer->generation = generation_->load();
     std::lock_guard<std::mutex> lock(mutex_);
     if (!thread_.joinable()) {
         multi_ = curl_multi_init();
         if (multi_ == nullptr) {
             HttpsResponse failed;
             failed.error = "cannot start the HTTPS client";
-            Deliver(std::move(transfer->done), std::move(failed));
+            Deliver(std::move(transfer->done), std::move(failed), transfer->generation);
             return;
         }
         stopping_ = false;
@@ -183,7 +184,7 @@ void HttpsClient::Run() {
                 HttpsResponse failed;
                 failed.error = "cannot start a request to " + t->request.url;
                 --inFlight_;
-                Deliver(std::move(t->done), std::move(failed));
+                Deliver(std::move(t->done), std::move(failed), t->generation);
                 continue;
             }
             active.push_back(std::move(t));
@@ -210,7 +211,7 @@ void HttpsClient::Run() {
             }
             curl_multi_remove_handle(multi, easy);
             --inFlight_;
-            Deliver(std::move(t->done), std::move(response));
+            Deliver(std::move(t->done), std::move(response), t->generation);
         }
         curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
     }

@@ -43,8 +43,8 @@ class HttpsClient {
     HttpsClient(const HttpsClient&) = delete;
     HttpsClient& operator=(const HttpsClient&) = delete;
 
-    // Never answers before it returns; an address that is not https:// is answered as an error
-    // without touching the network.
+    // Main thread only, as is CancelAll. Never answers before it returns; an address that is not
+    // https:// is answered as an error without touching the network.
     void Post(HttpsRequest request, Done done);
     // Drops every request in flight or queued: their answers never run. Returns once the thread
     // has ended. The client takes new requests afterwards.
@@ -57,7 +57,8 @@ class HttpsClient {
 
   private:
     void Run();
-    void Deliver(Done done, HttpsResponse response);
+    // Posts the answer; it runs only if no CancelAll came after the request was made.
+    void Deliver(Done done, HttpsResponse response, unsigned sent);
 
     MainThreadDispatcher& dispatcher_;
     mutable std::mutex mutex_;

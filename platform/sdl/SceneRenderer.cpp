@@ -1044,6 +1044,16 @@ const std::string& SceneRenderer::FontIdentity(const std::string& face) {
     return it->second;
 }
 
+float SceneRenderer::TextWidth(const std::string& text, const std::string& face, float fontSize) {
+    // Measured at one size and scaled: widths grow with the size closely enough to keep a
+    // caret in sight, and every size shares the one measurement.
+    constexpr int kPixelSize = 64;
+    if (text.empty()) return 0;
+    TextRaster raster =
+        text_.Rasterize(text, face, kPixelSize, 0, TextHAlign::Left, AssetPath("fonts"));
+    return static_cast<float>(raster.width) * fontSize / kPixelSize;
+}
+
 void SceneRenderer::DrawOverlay() {
     if (overlay_.empty()) return;
     constexpr int kPixelSize = 26, kMargin = 8;

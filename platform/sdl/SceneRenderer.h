@@ -70,6 +70,8 @@ class SceneRenderer {
     // Lines of text drawn over everything at the top left (the developer's frame figures);
     // empty for none.
     void SetOverlay(std::string text) { overlay_ = std::move(text); }
+    // How wide one line of text draws, in the units of fontSize.
+    float TextWidth(const std::string& text, const std::string& face, float fontSize);
 
     // Every SDL call of the frames drawn from now on is appended here (null stops it).
     void Record(DrawRecording* out) { recording_ = out; }

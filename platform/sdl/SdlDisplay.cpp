@@ -73,7 +73,10 @@ SdlDisplay::SdlDisplay(SDL_Window* window, SDL_Renderer* renderer, bool software
       renderer_(renderer),
       software_(software),
       safeArea_(SdlSetup::SafeAreaFromEnvironment()),
-      scene_(std::make_unique<SceneRenderer>(renderer)) {}
+      scene_(std::make_unique<SceneRenderer>(renderer)) {
+    // A desktop starts with text input on; it belongs only to a focused text box.
+    SDL_StopTextInput();
+}
 
 SdlDisplay::~SdlDisplay() {
     scene_.reset();
@@ -153,6 +156,36 @@ void SdlDisplay::WaitForEvents(int milliseconds) {
 
 void SdlDisplay::SetOverlay(const std::string& text) {
     scene_->SetOverlay(text);
+}
+
+void SdlDisplay::StartTextInput(Vec2 boxMin, Vec2 boxMax) {
+    Display::StartTextInput(boxMin, boxMax);
+    // The input method's candidates go beside the box: window points, y down.
+    const CanvasView v = view();
+    int w = 0, h = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+    const float sx = pw > 0 ? static_cast<float>(w) / pw : 1,
+                sy = ph > 0 ? static_cast<float>(h) / ph : 1;
+    const Vec2 a = v.CanvasToPixel({boxMin.x, boxMax.y}), b = v.CanvasToPixel({boxMax.x, boxMin.y});
+    SDL_Rect rect{static_cast<int>(a.x * sx), static_cast<int>(a.y * sy),
+                  static_cast<int>((b.x - a.x) * sx), static_cast<int>((b.y - a.y) * sy)};
+    SDL_SetTextInputRect(&rect);
+    SDL_StartTextInput();
+}
+
+void SdlDisplay::StopTextInput() {
+    Display::StopTextInput();
+    SDL_StopTextInput();
+}
+
+bool SdlDisplay::HasScreenKeyboard() const {
+    return SDL_HasScreenKeyboardSupport() == SDL_TRUE;
+}
+
+float SdlDisplay::TextWidth(const std::string& text, const std::string& face,
+                            float fontSize) const {
+    return scene_->TextWidth(text, face, fontSize);
 }
 
 Display::FrameStats SdlDisplay::frameStats() const {

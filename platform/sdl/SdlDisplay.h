@@ -40,6 +40,11 @@ class SdlDisplay : public Display {
     void WaitForEvents(int milliseconds) override;
     void SetOverlay(const std::string& text) override;
     FrameStats frameStats() const override;
+    void StartTextInput(Vec2 boxMin, Vec2 boxMax) override;
+    void StopTextInput() override;
+    bool HasScreenKeyboard() const override;
+    float TextWidth(const std::string& text, const std::string& face,
+                    float fontSize) const override;
 
     SDL_Window* window() const { return window_; }
     // True when no accelerated renderer was available.

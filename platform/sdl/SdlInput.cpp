@@ -102,6 +102,16 @@ void SdlInput::Translate(const SDL_Event& e, const CanvasView& view, int windowW
             out.push_back(in);
             break;
         }
+        case SDL_TEXTINPUT:
+            in.kind = InputEvent::Kind::Text;
+            in.text = e.text.text;
+            if (!in.text.empty()) out.push_back(in);
+            break;
+        case SDL_TEXTEDITING:
+            in.kind = InputEvent::Kind::TextEditing;
+            in.text = e.edit.text;
+            out.push_back(in);
+            break;
         default:
             break;
     }

@@ -4,6 +4,7 @@
 
 #include "platform/services/ServiceEvent.h"
 #include "platform/services/VantorLog.h"
+#include "platform/services/VantorSettingsService.h"
 
 namespace quorvel {
 
@@ -23,6 +24,8 @@ void VantorCore::Start(const VantorCoreData& coreData, MainThreadDispatcher& dis
     coreData_ = coreData;
     dispatcher_ = &dispatcher;
     started_ = true;
+    // Each start reads the settings as they are now (a test or a restart may have changed them).
+    VantorSettingsService::Get().Reload();
     RecordServiceEvent({{"service", "publisher-core"},
                         {"event", "Start"},
                         {"bundleId", coreData.bundleId},

@@ -38,8 +38,9 @@ class VantorCore {
     // Not owned; must outlive Shutdown. Added after Start, a module starts at once, so the order
     // in which the composition root adds modules and starts the core does not matter.
     void AddModule(IVantorModule& module);
-    // Starts every module added so far, in the order added; a module that fails is logged and
-    // the others still start. Later calls do nothing.
+    // Has the settings service read its providers' records again, then starts every module
+    // added so far, in the order added; a module that fails is logged and the others still
+    // start. Later calls do nothing until Shutdown.
     void Start(const VantorCoreData& coreData, MainThreadDispatcher& dispatcher);
     bool initialized() const { return started_; }
     // Runs at once when the core has started, otherwise when it does.

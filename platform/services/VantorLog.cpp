@@ -7,7 +7,7 @@
 namespace quorvel {
 
 namespace {
-std::atomic<VantorLog::Level> current{VantorLog::Level::Verbose};
+std::atomic<VantorLog::Level> current{VantorLog::Level::Minimal};
 
 bool Wanted(VantorLog::Level level) {
     const VantorLog::Level set = current.load();

@@ -12,7 +12,7 @@ class VantorLog {
 
     static void Log(std::string_view message, Level level);
     static void LogError(std::string_view message, Level level);
-    // Lines above this level are dropped; Verbose until set.
+    // Lines above this level are dropped; Minimal until set.
     static void SetLevel(Level level);
     static Level level();
 };

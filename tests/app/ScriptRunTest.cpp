@@ -652,6 +652,84 @@ TEST_F(ScriptRun, QuestsAreDrawnAdvancedClaimedRefreshedAndRedrawnADayLater) {
 
 namespace {
 
+// A profile typed into the name box, a tournament joined and ranked; the next day (a restart
+// with a later clock, as a player coming back) the prize of the place is collected and credited
+// once, and a third start pays nothing more.
+TEST_F(ScriptRun, ATournamentJoinedTodayPaysItsPrizeOnceTomorrow) {
+    fs::create_directories(dataDir);
+    {
+        auto store = quorvel::KeyValueStore::Open((dataDir / "store.db").string(), 1709632800.0);
+        store->SetInt("level", 11);  // past the first levels: the game opens on the menu
+        store->SetInt("coins", 300);
+    }
+    const std::string popups = "TournamentPopups/";
+    RunResult today = Run(
+        "wait 1\ntap tournamentTab\nwait 1\ntap nameInputBox\ntype Zo\xC3\xAB \xF0\x9F\x8E\x89\n"
+        "key Backspace\ntap avatarButton3\ntap okayButton\nwait 0.5\ntap joinTournamentButton\n"
+        "wait 0.5\nstate\nwait 4\ntap " +
+        popups + "TournamentTutorialPanel/Card/okayButton\nwait 0.5\nstate\nstore\n");
+    ASSERT_EQ(today.exitCode, 0) << today.err;
+    ASSERT_EQ(today.lines.size(), 3u);
+    json joining = json::parse(today.lines[0]);
+    EXPECT_FALSE(joining["tournament"]["active"]) << "still searching";
+    json joined = json::parse(today.lines[1])["tournament"];
+    EXPECT_TRUE(joined["active"]);
+    EXPECT_FALSE(joined["complete"]);
+    EXPECT_GE(joined["secondsLeft"], 304 * 60);
+    ASSERT_EQ(joined["players"].size(), 20u);
+    int previous = 1 << 30, mine = 0;
+    for (const json& p : joined["players"]) {
+        EXPECT_LE(p["trophies"], previous) << "ranked by score";
+        previous = p["trophies"];
+        mine += p["me"].get<bool>() ? 1 : 0;
+    }
+    EXPECT_EQ(mine, 1);
+    json saved = json::parse(today.lines[2]);
+    EXPECT_EQ(saved["my_player_name"], "Zo\xC3\xAB ") << "typed, the emoji taken back";
+    EXPECT_EQ(saved["my_player_avatar_index"], 3);
+    ASSERT_TRUE(saved.contains("tournament_end_time"));
+
+    const std::string tomorrow = "--now 2024-03-06T10:00:00Z";
+    const std::string collect = popups + "TournamentRewardPanel/Card/collectButton";
+    RunResult next =
+        Run("wait 1\ntap tournamentTab\nwait 1\nstate\ntap collectRewardButton\n"
+            "wait 0.5\nstate\ntap " +
+                collect + "\nwait 4\nstate\nstore\n",
+            tomorrow);
+    ASSERT_EQ(next.exitCode, 0) << next.err;
+    ASSERT_EQ(next.lines.size(), 4u);
+    json ended = json::parse(next.lines[0]);
+    ASSERT_TRUE(ended["tournament"]["complete"]);
+    const int prize = ended["tournament"]["prize"];
+    EXPECT_GE(prize, 10);
+    EXPECT_EQ(ended["numCoins"], 300);
+    json shown = json::parse(next.lines[1]);
+    EXPECT_FALSE(shown["tournament"]["active"]) << "collected: the join button is back";
+    EXPECT_EQ(shown["numCoins"], 300) << "credited only by the prize panel";
+    EXPECT_EQ(json::parse(next.lines[2])["numCoins"], 300 + prize);
+    json stored = json::parse(next.lines[3]);
+    EXPECT_EQ(stored["coins"], 300 + prize);
+    EXPECT_FALSE(stored.contains("tournament_end_time"));
+    EXPECT_FALSE(stored.contains("tournament_pending_prize"));
+
+    RunResult later = Run("wait 1\ntap tournamentTab\nwait 1\nstate\n", tomorrow);
+    ASSERT_EQ(later.exitCode, 0) << later.err;
+    EXPECT_EQ(json::parse(later.lines.at(0))["numCoins"], 300 + prize) << "paid once";
+
+    std::ifstream events(dataDir / "events.jsonl");
+    int joins = 0, collects = 0;
+    for (std::string line; std::getline(events, line);) {
+        joins += line.find("tournament_join") != std::string::npos;
+        collects += line.find("tournament_collect") != std::string::npos;
+    }
+    EXPECT_EQ(joins, 1);
+    EXPECT_EQ(collects, 1);
+}
+
+}  // namespace
+
+namespace {
+
 bool PanelUp(const json& state, const std::string& name) {
     for (const auto& p : state["panels"])
         if (p == name) return true;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "platform/sdl/SdlInput.h"
 
 namespace quorvel {
@@ -159,6 +161,28 @@ TEST_F(SdlInputTest, WindowCloseIsQuit) {
     auto out = Feed(e);
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].kind, InputEvent::Kind::Quit);
+}
+
+TEST_F(SdlInputTest, TypedAndComposingTextArriveAsTheyWereWritten) {
+    SDL_Event typed{};
+    typed.type = SDL_TEXTINPUT;
+    std::snprintf(typed.text.text, sizeof typed.text.text, "%s", "\xC3\xAB!");
+    std::vector<InputEvent> out = Feed(typed);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].kind, InputEvent::Kind::Text);
+    EXPECT_EQ(out[0].text, "\xC3\xAB!");
+
+    SDL_Event composing{};
+    composing.type = SDL_TEXTEDITING;
+    std::snprintf(composing.edit.text, sizeof composing.edit.text, "%s", "\xC2\xA8");
+    out = Feed(composing);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].kind, InputEvent::Kind::TextEditing);
+    EXPECT_EQ(out[0].text, "\xC2\xA8");
+    composing.edit.text[0] = '\0';  // the composition dropped: still sent, to clear it
+    out = Feed(composing);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].text, "");
 }
 
 }  // namespace

@@ -87,9 +87,10 @@ TEST_F(VantorCoreTest, StartsModulesInOrderWhateverTheyAreAddedBeforeOrAfterStar
     EXPECT_NE(Log::Captured().find("module broken did not start: no settings"), std::string::npos);
     std::vector<std::string> recorded;
     for (const auto& e : sink_.events)
-        recorded.push_back(e["event"].get<std::string>() +
-                           (e.contains("module") ? " " + e["module"].get<std::string>() : "") +
-                           (e.contains("ok") ? (e["ok"] ? " ok" : " failed") : ""));
+        if (e["service"] == "publisher-core")
+            recorded.push_back(e["event"].get<std::string>() +
+                               (e.contains("module") ? " " + e["module"].get<std::string>() : "") +
+                               (e.contains("ok") ? (e["ok"] ? " ok" : " failed") : ""));
     EXPECT_EQ(recorded, (std::vector<std::string>{"Start", "InitializeModule first ok",
                                                   "InitializeModule broken failed",
                                                   "InitializeModule late ok"}));
@@ -156,6 +157,12 @@ TEST_F(VantorCoreTest, SettingsServiceHandsEachTypeItsProvidersRecordFromTheTabl
     Settings::Set("name", "overridden");
     service.Reload();
     EXPECT_EQ(service.GetSettings<NameRecord>()->name, "overridden");
+
+    // A start of the core reads them as they are then.
+    Settings::Set("name", "at start");
+    MainThreadDispatcher dispatcher;
+    VantorCore::Get().Start({}, dispatcher);
+    EXPECT_EQ(service.GetSettings<NameRecord>()->name, "at start");
 
     // The same name replaces the provider.
     service.Register(replacement);

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "engagement/TournamentPanel.h"
 #include "screens/BackgroundsStorePanel.h"
 #include "screens/LevelSelectPanel.h"
 #include "screens/MainMenuPanel.h"
@@ -150,7 +151,8 @@ TEST_F(MainMenuPanelTest, TheDailyButtonPlaysTodaysPuzzleAndTheTabsBadgeIt) {
     Tap(*header().homeButton);
     Seconds(1);
     Tap(*menu().tournamentButton);
-    EXPECT_EQ(c().navigator.standInRequests().back(), ScreenId::Tournament);
+    EXPECT_TRUE(Shown(&app->scene().tournamentPanel->object()));
+    EXPECT_TRUE(c().navigator.standInRequests().empty()) << "the tournament is no stand-in";
     EXPECT_EQ(c().gameState, GameState::MainMenu);
 }
 

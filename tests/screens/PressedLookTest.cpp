@@ -4,6 +4,7 @@
 
 #include "platform/Button.h"
 #include "platform/EventSystem.h"
+#include "platform/TextInput.h"
 #include "play/KeyboardObject.h"
 #include "presentation/ButtonBehaviour.h"
 #include "presentation/SceneRoot.h"
@@ -30,6 +31,8 @@ TEST_F(PressedLookTest, EveryLayoutButtonHasThePressedLookAndTheKeysKeepTheirOwn
         auto* look = b->object().GetComponent<ButtonBehaviour>();
         // A tutorial overlay dismissed by a tap anywhere is no button to look pressed.
         if (b->object().GetComponent<TutorialDismissOnClick>()) continue;
+        // A text box takes the keyboard when tapped; it does not press like a button.
+        if (b->object().GetComponent<TextInput>()) continue;
         if (key) {
             EXPECT_EQ(look, nullptr) << b->object().name;
             continue;
