@@ -652,6 +652,40 @@ TEST_F(ScriptRun, QuestsAreDrawnAdvancedClaimedRefreshedAndRedrawnADayLater) {
 
 namespace {
 
+// The same within one run: the device clock jumps past the tournament's end while the game is
+// open, the ranking ends, and the prize of the place is credited once (a second press finds
+// the panel gone; the in-process tests press twice within a frame).
+TEST_F(ScriptRun, ATournamentEndsWhenTheClockJumpsPastItAndPaysOnce) {
+    fs::create_directories(dataDir);
+    {
+        auto store = quorvel::KeyValueStore::Open((dataDir / "store.db").string(), 1709632800.0);
+        store->SetInt("level", 11);
+        store->SetInt("coins", 300);
+    }
+    const std::string popups = "TournamentPopups/";
+    const std::string collect = popups + "TournamentRewardPanel/Card/collectButton";
+    RunResult r =
+        Run("wait 1\ntap tournamentTab\nwait 1\ntap nameInputBox\ntype Ada\n"
+            "tap okayButton\nwait 0.5\ntap joinTournamentButton\nwait 4.5\ntap " +
+            popups +
+            "TournamentTutorialPanel/Card/okayButton\nwait 0.5\nstate\n"
+            "advance 30000\nwait 1.5\nstate\ntap collectRewardButton\nwait 0.5\n"
+            "tap " +
+            collect + "\nwait 4\nstate\nstore\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), 4u);
+    json running = json::parse(r.lines[0])["tournament"];
+    ASSERT_TRUE(running["active"]);
+    EXPECT_FALSE(running["complete"]);
+    json ended = json::parse(r.lines[1]);
+    ASSERT_TRUE(ended["tournament"]["complete"]) << "the jump ran no frames, the next ones see it";
+    EXPECT_LE(ended["tournament"]["secondsLeft"], 0) << "past its end";
+    const int prize = ended["tournament"]["prize"];
+    EXPECT_GE(prize, 10);
+    EXPECT_EQ(json::parse(r.lines[2])["numCoins"], 300 + prize) << "credited once";
+    EXPECT_EQ(json::parse(r.lines[3])["coins"], 300 + prize);
+}
+
 // A profile typed into the name box, a tournament joined and ranked; the next day (a restart
 // with a later clock, as a player coming back) the prize of the place is collected and credited
 // once, and a third start pays nothing more.
