@@ -74,6 +74,10 @@ WriteAheadLog WriteAheadLog::Inspect(const std::string& walPath) {
                 continue;
             }
             chainHolds = false;
+            // The frame that breaks the chain may only be torn: a kill in the middle of writing
+            // it, before its transaction committed, which recovery rightly drops. Only frames of
+            // this generation behind it say committed writes are lost.
+            continue;
         }
         if (ownGeneration) wal.damagedFrames = true;
     }

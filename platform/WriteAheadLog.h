@@ -15,9 +15,11 @@ struct WriteAheadLog {
     int frames = 0;          // complete frames in the file, of any generation
     int validFrames = 0;     // frames whose checksum chain holds, from the start
     int replayedFrames = 0;  // of those, up to and including the last commit: what SQLite keeps
-    // A frame of the log's own generation (its salts) beyond the valid ones: committed writes
-    // after a damaged frame, which recovery throws away. Frames of an earlier generation, left
-    // behind when the log restarted from its beginning, are stale and do not count.
+    // A frame of the log's own generation (its salts) behind the one that breaks the chain:
+    // writes after a damaged frame, which recovery throws away. The breaking frame alone is what
+    // a kill in the middle of a write leaves, and held nothing committed. Frames of an earlier
+    // generation, left behind when the log restarted from its beginning, are stale and do not
+    // count.
     bool damagedFrames = false;
 
     // Recovery drops something the log held: a damaged header with frames behind it, or frames

@@ -282,6 +282,15 @@ const StoreCase kCases[] = {
      {{"coins", int32_t{345}}, {"level", int32_t{14}}},
      {"write-ahead log of", "is damaged after frame"},
      true},
+    // A kill in the middle of writing the last frame: its write never committed, recovery drops
+    // it and nothing committed is lost, so no copy of the log is kept.
+    {"TornLastWalFrame",
+     [](const fs::path& p) {
+         MakeStoreKilledWithLog(p);
+         FlipByte(p.string() + "-wal", 2000);
+     },
+     Outcome::Recovered,
+     {{"coins", int32_t{345}}, {"level", int32_t{15}}}},
     {"IntactWalAfterAKill",
      [](const fs::path& p) { MakeStoreKilledWithLog(p); },
      Outcome::Recovered,
