@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up a fresh machine, builds everything and runs the whole test suite.
-#   --sanitize   build into build-asan with AddressSanitizer + UndefinedBehaviorSanitizer instead
+#   --sanitize   build into build-asan with clang, AddressSanitizer + UndefinedBehaviorSanitizer
 #   --clang      build into build-clang with clang instead of the default compiler
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -8,10 +8,12 @@ bash "$here/scripts/install-deps.sh"
 case "${1:-}" in
   --sanitize)
     export BUILD_DIR="${BUILD_DIR:-$here/build-asan}"
-    bash "$here/scripts/build.sh" -DQUORVEL_SANITIZE=ON -DQUORVEL_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+    # Built with clang, so one run checks the second compiler too.
+    CC=clang CXX=clang++ bash "$here/scripts/build.sh" -DQUORVEL_SANITIZE=ON -DQUORVEL_BENCH=OFF \
+      -DCMAKE_BUILD_TYPE=Debug
     export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-    # The kill soak runs ten times slower here; the plain and clang runs take its 30 kills.
+    # The kill soak runs ten times slower here; the plain run takes its 30 kills.
     export QUORVEL_SOAK_KILLS="${QUORVEL_SOAK_KILLS:-10}"
     ;;
   --clang)
