@@ -44,8 +44,8 @@ target_link_libraries(quorvel PRIVATE ${web_libraries})
 target_link_options(quorvel PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sSTACK_SIZE=1MB
   -sFETCH=1 -lidbfs.js -sFORCE_FILESYSTEM=1
-  -sEXPORTED_RUNTIME_METHODS=[FS,ccall]
-  -sEXPORTED_FUNCTIONS=[_main,_quorvel_web_start,_quorvel_web_frame_ms]
+  -sEXPORTED_RUNTIME_METHODS=[FS,ccall,UTF8ToString]
+  -sEXPORTED_FUNCTIONS=[_main,_quorvel_web_start,_quorvel_web_frame_ms,_quorvel_web_state,_quorvel_web_where]
   -sMODULARIZE=0 -sENVIRONMENT=web
   --pre-js ${CMAKE_SOURCE_DIR}/web/pre.js)
 set_target_properties(quorvel PROPERTIES SUFFIX ".js")

@@ -11,8 +11,14 @@
 #include <memory>
 
 #include "app/GameApp.h"
+#include "app/GameScene.h"
 #include "app/Options.h"
+#include "app/ScriptDriver.h"
+#include "platform/Button.h"
+#include "platform/EventSystem.h"
 #include "platform/KeyValueStore.h"
+#include "platform/SceneObject.h"
+#include "play/KeyboardObject.h"
 
 namespace {
 
@@ -82,6 +88,36 @@ EMSCRIPTEN_KEEPALIVE void quorvel_web_start() {
     }
     app->store().SetOnCommitted([] { SaveOut(); });
     emscripten_set_main_loop_arg(Pass, nullptr, 0, 0);
+}
+
+// The browser test's eyes (the page's console can use them too): what the game holds, as the
+// script's `state` prints it, and where on the canvas (in its pixels) to touch an object or a
+// key of the on-screen keyboard; "" when the game is not up or the object is not in sight.
+EMSCRIPTEN_KEEPALIVE const char* quorvel_web_state() {
+    static std::string text;
+    text = app ? quorvel::ScriptDriver(*app).State().dump() : "";
+    return text.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* quorvel_web_where(const char* nameOrPath, int key) {
+    static std::string text;
+    text.clear();
+    if (!app || !app->display()) return "";
+    quorvel::SceneObject* target = nullptr;
+    if (key) {
+        quorvel::KeyboardObject* keyboard = app->scene().keyboard;
+        quorvel::Button* button = keyboard ? keyboard->KeyFor(nameOrPath) : nullptr;
+        target = button ? &button->object() : nullptr;
+        if (target && !target->activeInHierarchy()) target = nullptr;
+    } else {
+        target = quorvel::ScriptDriver(*app).FindVisible(nameOrPath);
+    }
+    if (!target) return "";
+    const quorvel::CanvasView view = app->display()->view();
+    const quorvel::Vec2 p = quorvel::EventSystem::TapPoint(target->transform, view);
+    text = std::to_string(p.x * view.scale + view.offsetX) + "," +
+           std::to_string(p.y * view.scale + view.offsetY);
+    return text.c_str();
 }
 
 // The longest window pass since the last call, in milliseconds (the page's speed figures).
