@@ -16,7 +16,7 @@ case "${1:-}" in
 esac
 
 # The page's libraries (built once into a cache outside the repository) and the compiler.
-prefix="$(bash "$here/scripts/web-deps.sh" | tail -n1)"
+prefix="${QUORVEL_WEB_PREFIX:-$(bash "$here/scripts/web-deps.sh" | tail -n1)}"
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 
 # What the page cannot draw itself is drawn ahead by the native build's own rasteriser.
@@ -36,7 +36,7 @@ cp "$here"/assets/fonts/*.ttf "$here/assets/fonts/OFL.txt" "$stage/assets/fonts/
 "$native/web_assets" "$here" "$stage/assets"
 
 emcmake cmake -S "$here" -B "$out/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DQUORVEL_WEB_PREFIX="$prefix" >/dev/null
+  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DQUORVEL_WEB_PREFIX="$prefix" >/dev/null
 ninja -C "$out/cmake" quorvel
 cp "$out/cmake/quorvel.js" "$out/cmake/quorvel.wasm" "$out/"
 

@@ -12,10 +12,15 @@ add_compile_options(-Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initiali
 add_compile_options(-Wno-deprecated-experimental-coroutine)
 
 set(web_libraries)
-foreach(lib SDL2_ttf SDL2_image SDL2_mixer harfbuzz freetype SDL2 sqlite3 utf8proc)
-  find_library(web_${lib} NAMES ${lib} lib${lib} PATHS ${QUORVEL_WEB_PREFIX}/lib NO_DEFAULT_PATH
-               REQUIRED)
-  list(APPEND web_libraries ${web_${lib}})
+foreach(lib SDL2_ttf SDL2_image SDL2_mixer harfbuzz freetype png16 z SDL2 sqlite3 utf8proc)
+  find_library(web_${lib} NAMES ${lib} PATHS ${QUORVEL_WEB_PREFIX}/lib NO_DEFAULT_PATH
+               NO_CMAKE_FIND_ROOT_PATH)
+  # FreeType's PNG support (and so zlib) is the prefix's choice.
+  if(web_${lib})
+    list(APPEND web_libraries ${web_${lib}})
+  elseif(NOT lib MATCHES "^(png16|z)$")
+    message(FATAL_ERROR "${lib} is not in ${QUORVEL_WEB_PREFIX}/lib")
+  endif()
 endforeach()
 
 file(GLOB_RECURSE PLATFORM_SOURCES CONFIGURE_DEPENDS platform/*.cpp)
@@ -42,8 +47,10 @@ target_compile_definitions(quorvel PRIVATE QUORVEL_SOURCE_DIR="/game" QUORVEL_DA
                            QUORVEL_BUILD_DIR="/nowhere")
 target_link_libraries(quorvel PRIVATE ${web_libraries})
 target_link_options(quorvel PRIVATE
-  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sSTACK_SIZE=1MB
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sTOTAL_STACK=1MB
   -sFETCH=1 -lidbfs.js -sFORCE_FILESYSTEM=1
+  # SDL's browser audio calls these from its own scripts.
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library-funcs.json
   -sEXPORTED_RUNTIME_METHODS=[FS,ccall,UTF8ToString]
   -sEXPORTED_FUNCTIONS=[_main,_quorvel_web_start,_quorvel_web_frame_ms,_quorvel_web_state,_quorvel_web_where]
   -sMODULARIZE=0 -sENVIRONMENT=web

@@ -114,9 +114,9 @@ EMSCRIPTEN_KEEPALIVE const char* quorvel_web_where(const char* nameOrPath, int k
     }
     if (!target) return "";
     const quorvel::CanvasView view = app->display()->view();
-    const quorvel::Vec2 p = quorvel::EventSystem::TapPoint(target->transform, view);
-    text = std::to_string(p.x * view.scale + view.offsetX) + "," +
-           std::to_string(p.y * view.scale + view.offsetY);
+    const quorvel::Vec2 p =
+        view.CanvasToPixel(quorvel::EventSystem::TapPoint(target->transform, view));
+    text = std::to_string(p.x) + "," + std::to_string(p.y);
     return text.c_str();
 }
 

@@ -84,6 +84,21 @@ async function started(page) {
   return page.evaluate(() => Module.quorvelFirstFrameAt);
 }
 
+// The start-up splash gone and the level's screen up.
+async function playing(page) {
+  return until(page, async () => {
+    const s = await state(page);
+    if (!s || s.panels.includes('LoadingPanel') || !s.panels.includes('PuzzlePanel')) return null;
+    if (await where(page, 'vantorCenterLogo') || await where(page, 'corlithSmallLogo')) return null;
+    return s;
+  }, 'the level screen', 30);
+}
+
+// What the page fetched, as the browser counts it (the local server sends it uncompressed).
+const fetched = (page) => page.evaluate(() => performance.getEntriesByType('resource')
+  .concat(performance.getEntriesByType('navigation'))
+  .reduce((sum, e) => sum + (e.transferSize || e.encodedBodySize || 0), 0));
+
 async function solve(page, level) {
   for (const letter of letters(level)) {
     await touch(page, letter, true);
@@ -114,12 +129,11 @@ async function play(shape, viewport, scale) {
                                              hasTouch: true });
   const page = await context.newPage();
   page.on('pageerror', (e) => failures.push(shape + ': page error ' + e.message));
-  let bytes = 0;
-  page.on('response', async (r) => { try { bytes += (await r.body()).length; } catch { /* sw */ } });
 
   await page.goto(url);
   figures[shape + 'FirstFrameColdMs'] = Math.round(await started(page));
-  figures[shape + 'FirstVisitBytes'] = bytes;
+  figures[shape + 'FirstVisitBytes'] = await fetched(page);
+  await playing(page);
   await page.screenshot({ path: path.join(shots, shape + '-1-level1.png') });
   await touch(page, 'TutorialPanel/Card/okayButton');
   await page.waitForTimeout(600);
@@ -141,10 +155,7 @@ async function play(shape, viewport, scale) {
               'the service worker');
   await page.reload();
   figures[shape + 'FirstFrameWarmMs'] = Math.round(await started(page));
-  const after = await until(page, async () => {
-    const s = await state(page);
-    return s && s.panels.includes('PuzzlePanel') ? s : null;
-  }, 'the level after a reload');
+  const after = await playing(page);
   check(after.levelText === 'Level 2', shape + ': after a reload, level 2 again (' + after.levelText + ')');
   check(after.numCoins === before.numCoins,
         shape + ': after a reload, the coins kept (' + after.numCoins + ' of ' + before.numCoins + ')');
@@ -152,10 +163,7 @@ async function play(shape, viewport, scale) {
   await context.setOffline(true);
   await page.reload();
   await started(page);
-  await until(page, async () => {
-    const s = await state(page);
-    return s && s.panels.includes('PuzzlePanel');
-  }, 'the level offline');
+  await playing(page);
   await solve(page, levels[1]);
   await nextLevel(page, 3);
   const offline = await state(page);
