@@ -171,14 +171,40 @@ TEST_P(CanvasLayoutTest, TheLevelScreenKeepsThePuzzleTheAnswerAndTheKeysApart) {
         for (const Rect& r : parts) ExpectOnScreen(r);
         ExpectApart(parts);
         EXPECT_GE(answer.bottom - keys.top, kAnswerAboveKeys) << "the answer row sits on the keys";
-        // The hint row sits on the card's edge, clear of the answer and the keys.
-        for (Button* b : {scene.hints->hintButton, scene.hints->arrowsHintButton,
-                          scene.hints->rocketHintButton, scene.hints->hintWithAdButton}) {
+        // The hint row sits on the card's edge, clear of the answer and the keys, its buttons
+        // (the canvas is as wide on every shape) as big a share of the screen as on a 9:16
+        // phone however far a short canvas shrinks the card.
+        const HintPanel& h = *scene.hints;
+        for (Button* b :
+             {h.hintButton, h.arrowsHintButton, h.rocketHintButton, h.hintWithAdButton}) {
             if (!b || !b->object().activeInHierarchy()) continue;
             Rect hint = WorldRect(*b);
             ExpectOnScreen(hint);
             EXPECT_FALSE(Overlap(hint, answer)) << hint;
             EXPECT_FALSE(Overlap(hint, keys)) << hint;
+            EXPECT_GE(hint.right - hint.left, b->transform().size.x - 0.5f) << hint;
+        }
+        for (SceneObject* price :
+             {h.hintButtonPricePanel, h.arrowsHintButtonPricePanel, h.rocketHintButtonPricePanel}) {
+            if (!price || !price->activeInHierarchy()) continue;
+            Rect tag = WorldRect(*price);
+            EXPECT_FALSE(Overlap(tag, answer)) << tag;
+            EXPECT_GE(tag.top - tag.bottom, price->transform.size.y - 0.5f) << tag;
+        }
+        // Each hint's tutorial arrow stands over its button, just above it.
+        const std::pair<const char*, Button*> arrows[] = {
+            {"tutorialNormalHint", h.hintButton},
+            {"tutorialArrowsHint", h.arrowsHintButton},
+            {"tutorialRocketHint", h.rocketHintButton},
+            {"tutorialAdNormalHint", h.hintWithAdButton}};
+        for (const auto& [tutorial, button] : arrows) {
+            SceneObject* arrow = scene.canvas->Find(std::string("PuzzlePanel/TutorialOverlays/") +
+                                                    tutorial + "/Arrow");
+            ASSERT_NE(arrow, nullptr) << tutorial;
+            const Rect a = WorldRect(*arrow), b = WorldRect(*button);
+            EXPECT_NEAR((a.left + a.right) / 2, (b.left + b.right) / 2, 1) << tutorial;
+            EXPECT_GE(a.bottom, b.top - 20) << tutorial;
+            EXPECT_LE(a.bottom, b.top + 40) << tutorial;
         }
     }
 }
