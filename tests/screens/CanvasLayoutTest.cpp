@@ -17,6 +17,7 @@
 #include "presentation/CanvasSetupManager.h"
 #include "presentation/TransformExtension.h"
 #include "screens/BackgroundsStorePanel.h"
+#include "screens/LevelSelectPanel.h"
 #include "tests/screens/HudGame.h"
 
 namespace quorvel {
@@ -244,6 +245,29 @@ TEST_P(CanvasLayoutTest, TheMenusFitBetweenTheHeaderAndTheTabBar) {
         }
         ASSERT_FALSE(parts.empty());
         ExpectApart(parts);
+    }
+}
+
+// A short canvas shrinks the level select's page; its play and daily buttons keep their share
+// of it, as wide beside the pack cards as on the phone the layout is drawn for.
+TEST_P(CanvasLayoutTest, TheLevelSelectButtonsKeepTheirShareOfThePage) {
+    const Shape& s = GetParam();
+    StartAt(s.width, s.height, s.insets, {{"level", 12}});
+    LevelSelectPanel& select = *app->scene().levelSelect;
+    SceneObject* list = select.object().Find("PackList");
+    ASSERT_NE(list, nullptr);
+    for (LevelSetName set : {LevelSetName::DailyPuzzles, LevelSetName::WordPuzzles}) {
+        c().navigator.GoToLevelSelect(set);
+        Seconds(1.5);
+        Button* button =
+            set == LevelSetName::DailyPuzzles ? select.dailyPuzzleButton : select.playButton;
+        SCOPED_TRACE(button->object().name);
+        ASSERT_TRUE(Shown(button));
+        const Rect b = WorldRect(*button), l = WorldRect(*list);
+        EXPECT_NEAR((b.right - b.left) / (l.right - l.left),
+                    button->transform().size.x / list->transform.size.x, 0.01f);
+        EXPECT_NEAR((b.top - b.bottom) / (b.right - b.left),
+                    button->transform().size.y / button->transform().size.x, 0.01f);
     }
 }
 
