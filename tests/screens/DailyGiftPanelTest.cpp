@@ -64,6 +64,31 @@ TEST_F(DailyGiftPanelTest, AnyBoxOnTheFreePathHoldsTheDaysFirstGiftAndOneTapClos
     EXPECT_EQ(Held(), expected);
 }
 
+// The prompts keep clear of the advert banner along the bottom edge, on a tablet's short canvas
+// too.
+TEST_F(DailyGiftPanelTest, ThePromptsStayAboveTheBanner) {
+    for (const auto& [width, height] : {std::pair{1080, 1920}, std::pair{1536, 2048}}) {
+        SCOPED_TRACE(height);
+        windowWidth = width;
+        windowHeight = height;
+        Open();
+        SceneObject* banner = app->scene().canvas->Find("Adverts/TestBanner");
+        ASSERT_TRUE(Shown(banner)) << "the level screen shows its banner under the gift";
+        const Transform& strip = banner->transform;
+        const float stripTop = strip.LocalToWorld({0, (1 - strip.pivot.y) * strip.size.y}).y;
+        auto bottomOf = [](const Label& l) {
+            const Transform& t = l.transform();
+            return t.LocalToWorld({0, -t.pivot.y * t.size.y}).y;
+        };
+        Tap(*gift().choiceGreenButton);
+        Seconds(0.6);
+        EXPECT_GT(bottomOf(*gift().tapToOpenText), stripTop);
+        Tap(*gift().giftLargeButton);
+        ASSERT_TRUE(Shown(gift().tapToContinueText));
+        EXPECT_GT(bottomOf(*gift().tapToContinueText), stripTop);
+    }
+}
+
 TEST_F(DailyGiftPanelTest, TheAdvertOpensAllThreeBoxesInTurn) {
     Open();
     std::array<int, 3> expected = Held();
