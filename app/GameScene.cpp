@@ -160,6 +160,7 @@ std::unique_ptr<GameScene> GameScene::Build(const Catalogue& catalogue, const Sc
     fitting.footerPanel = find("FooterPanel");
     fitting.mainMenuPanel = find("MainMenuPanel");
     fitting.hintPanel = find("PuzzlePanel/HintPanel");
+    fitting.hintOverlays = find("PuzzlePanel/TutorialOverlays");
     fitting.tabBarPanel = find("TabBar");
     fitting.onSetupComplete = [footer = scene->footer, keyboard = scene->keyboard,
                                puzzle = scene->puzzle](Vec3) {

@@ -172,6 +172,7 @@ void WireDailyGift(GameScene& scene, SceneFinder& find) {
     g.giftLargeButton = find.Get<Button>(p + "giftLargeButton");
     g.giftLargeLid = find.Get<Image>(p + "giftLargeButton/giftLargeLid");
     g.tapBoxText = find.Get<Label>(p + "tapBoxText");
+    g.tapToOpenText = find.Get<Label>(p + "giftLargeButton/tapToOpenText");
     g.rewardCoinImage = find.Get<Image>(p + "rewardCoinImage");
     g.rewardHintCircleImage = find.Get<Image>(p + "rewardHintCircleImage");
     g.rewardNormalHintIconImage = find.Get<Image>(p + "rewardNormalHintIconImage");

@@ -102,6 +102,7 @@ void WireTournament(GameScene& scene, SceneFinder& find, const SceneSetup& setup
         profile.card = find(a + "Card");
         if (SceneObject* box = find(a + "Card/nameInputBox"))
             profile.playerNameInputField = &TextInput::AddTo(*box, 52);
+        profile.nameCountText = find.Get<Label>(a + "Card/nameCountText");
         for (int i = 0; i < kAvatars; ++i) {
             Button* b = find.Get<Button>(a + "Card/Avatars/avatarButton" + std::to_string(i));
             if (b) b->onClick.Add([&profile, i] { profile.AvatarButtonPressed(i); });

@@ -12,10 +12,17 @@
 #include "platform/Platform.h"
 #include "platform/Random.h"
 #include "platform/SceneObject.h"
+#include "platform/Utf8.h"
 #include "presentation/SoundManager.h"
 #include "presentation/TransformExtension.h"
 
 namespace quorvel {
+
+namespace {
+
+constexpr Color kCountGrey = Color::Rgb255(138, 147, 163);  // the captions' grey
+
+}  // namespace
 
 void PlayerAvatarPanel::Show() {
     object().SetActive(true);
@@ -24,6 +31,7 @@ void PlayerAvatarPanel::Show() {
     if (!shownOnce_ && playerNameInputField) {
         shownOnce_ = true;
         playerNameInputField->characterLimit = TournamentRules::PLAYER_NAME_LIMIT;
+        playerNameInputField->onChanged.Add([this] { RefreshNameCount(); });
         if (store.HasKey(StoreKeys::kMyPlayerName)) {
             playerNameInputField->SetText(store.GetString(StoreKeys::kMyPlayerName));
         } else {
@@ -31,7 +39,17 @@ void PlayerAvatarPanel::Show() {
             playerNameInputField->SetPlaceholder("PLAYER_1" + std::to_string(n));
         }
     }
+    RefreshNameCount();
     RefreshAvatars();
+}
+
+void PlayerAvatarPanel::RefreshNameCount() {
+    if (!nameCountText || !playerNameInputField) return;
+    const int limit = playerNameInputField->characterLimit;
+    const int n = static_cast<int>(Utf8::Graphemes(playerNameInputField->text()).size());
+    nameCountText->text = std::to_string(n) + " / " + std::to_string(limit);
+    // Red at the limit: what is typed after it is not taken.
+    nameCountText->color = n >= limit ? Constants::SETTINGS_OFF_RED : kCountGrey;
 }
 
 void PlayerAvatarPanel::RefreshAvatars() {

@@ -4,6 +4,7 @@
 
 #include "platform/Behaviour.h"
 #include "platform/Button.h"
+#include "platform/Label.h"
 #include "platform/TextInput.h"
 
 namespace quorvel {
@@ -12,14 +13,16 @@ class SoundManager;
 class TournamentManager;
 class TournamentPanel;
 
-// The profile: a name typed into a text box (a made-up one waits as its placeholder) and an
-// avatar picked from a grid.
+// The profile: a name typed into a text box (a made-up one waits as its placeholder), with a
+// count of its characters against the limit, and an avatar picked from a grid.
 class PlayerAvatarPanel : public Behaviour {
   public:
     TournamentManager* tournamentManager = nullptr;
     TournamentPanel* tournamentPanel = nullptr;
     SoundManager* soundManager = nullptr;
     TextInput* playerNameInputField = nullptr;
+    // "4 / 14": the box takes no more than the limit, and says so before it stops taking.
+    Label* nameCountText = nullptr;
     std::vector<Button*> avatarButtons;  // button i stands for avatar i
     Button* okayButton = nullptr;
     SceneObject* card = nullptr;
@@ -30,6 +33,7 @@ class PlayerAvatarPanel : public Behaviour {
     void OkayButtonPressed();
     // The name the okay button would store now.
     std::string ChosenName() const;
+    void RefreshNameCount();
 
   private:
     bool shownOnce_ = false;

@@ -26,7 +26,9 @@ class SettingsPanel : public Screen, public IRemoveAdsButtonOwner {
   public:
     static constexpr float kButtonSpacing = 140;
     static constexpr float kFirstButtonY = 140;
-    static constexpr float kDialogBaseHeight = 900;
+    // The title, the two switches and the version line: the version follows the last action
+    // as closely as the switches follow the title.
+    static constexpr float kDialogBaseHeight = 680;
     static constexpr float kTabletScale = 0.8f;
 
     // Scene references.

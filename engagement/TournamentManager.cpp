@@ -255,12 +255,17 @@ std::string TournamentManager::ShownName(const std::string& name, int limit) {
     return out;
 }
 
+std::string TournamentManager::ShownPlayerName(const std::string& name, int limit) {
+    // Every name of the ranking reads in capitals, the player's as typed included.
+    return Utf8::ToUpper(ShownName(name, limit));
+}
+
 std::string TournamentManager::MyPlayerAvatarSprite() const {
     return AvatarSprite(myPlayer ? myPlayer->avatarIndex : 0);
 }
 
 std::string TournamentManager::MyPlayerName() const {
-    return myPlayer ? ShownName(myPlayer->playerName, R::PLAYER_NAME_LIMIT) : std::string();
+    return myPlayer ? ShownPlayerName(myPlayer->playerName, R::PLAYER_NAME_LIMIT) : std::string();
 }
 
 int TournamentManager::MyPlayerTrophyAmount() const {

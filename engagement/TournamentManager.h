@@ -64,6 +64,8 @@ class TournamentManager : public Behaviour, public ITournamentStatus {
     int MyAvatarIndex() const;
     // A name as it fits on screen: valid UTF-8, at most `limit` characters, "…" when cut.
     static std::string ShownName(const std::string& name, int limit);
+    // A player's name as the ranking shows it: the same, in capitals.
+    static std::string ShownPlayerName(const std::string& name, int limit);
 
     // ITournamentStatus
     std::string MyPlayerAvatarSprite() const override;

@@ -14,6 +14,7 @@
 #include "play/GameController.h"
 #include "play/Navigator.h"
 #include "presentation/SoundManager.h"
+#include "presentation/TextFit.h"
 #include "presentation/TransformExtension.h"
 #include "presentation/UpdateExtension.h"
 
@@ -106,7 +107,10 @@ Coroutine TournamentPanel::DelayedRefresh() {
         Show(joinTournamentButton, !(loadingCircleImage && Shown(loadingCircleImage)));
     if (m.myPlayer) {
         if (playerAvatarImage) playerAvatarImage->sprite = m.MyPlayerAvatarSprite();
-        Text(playerNameText, m.MyPlayerName());
+        if (playerNameText) {
+            if (playerNameFontSize <= 0) playerNameFontSize = playerNameText->fontSize;
+            TextFit::Set(*playerNameText, m.MyPlayerName(), playerNameFontSize);
+        }
         Text(playerTrophyAmountText, std::to_string(m.myPlayer->trophyAmount));
     } else {
         Text(playerTrophyAmountText, "0");

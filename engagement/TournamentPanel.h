@@ -43,6 +43,7 @@ class TournamentPanel : public Screen {
     Label* coinsText = nullptr;
     Label* timeRemainingText = nullptr;
     Label* playerNameText = nullptr;
+    float playerNameFontSize = 0;  // as designed (0: the label's own); a wide name gets smaller
     Label* playerTrophyAmountText = nullptr;
     Label* playerPlacementText = nullptr;
     Label* loadingStatusText = nullptr;

@@ -5,6 +5,7 @@
 #include "core/TournamentRules.h"
 #include "engagement/TournamentManager.h"
 #include "platform/SceneObject.h"
+#include "presentation/TextFit.h"
 #include "presentation/UpdateExtension.h"
 
 namespace quorvel {
@@ -36,6 +37,7 @@ TournamentPlayerCell& TournamentPlayerCell::AddTo(SceneObject& row) {
     cell.avatarImage = Part<Image>(row, "avatarImage");
     cell.placementText = Part<Label>(row, "placementText");
     cell.playerNameText = Part<Label>(row, "playerNameText");
+    if (cell.playerNameText) cell.playerNameFontSize = cell.playerNameText->fontSize;
     cell.trophyAmountText = Part<Label>(row, "trophyAmountText");
     cell.prizeAmountText = Part<Label>(row, "prizeAmountText");
     return cell;
@@ -45,9 +47,12 @@ void TournamentPlayerCell::SetPlayer(const TournamentPlayer& player, int index, 
                                      const TournamentManager& manager) {
     // The medals stand for the first three places.
     Text(placementText, index <= 2 ? std::string() : std::to_string(index + 1) + "th");
-    Text(playerNameText,
-         TournamentManager::ShownName(player.playerName, isMe ? TournamentRules::PLAYER_NAME_LIMIT
-                                                              : TournamentRules::MAX_NAME_LENGTH));
+    if (playerNameText)
+        TextFit::Set(*playerNameText,
+                     TournamentManager::ShownPlayerName(player.playerName,
+                                                        isMe ? TournamentRules::PLAYER_NAME_LIMIT
+                                                             : TournamentRules::MAX_NAME_LENGTH),
+                     playerNameFontSize);
     Text(trophyAmountText, std::to_string(player.trophyAmount));
     Text(prizeAmountText, std::to_string(TournamentManager::PrizeAmountForIndex(index)));
     Show(cellUserBackgroundImage, isMe);

@@ -20,6 +20,7 @@ class TournamentPlayerCell : public Component {
     Image* avatarImage = nullptr;
     Label* placementText = nullptr;
     Label* playerNameText = nullptr;
+    float playerNameFontSize = 0;  // as designed; a name too wide for the box gets smaller
     Label* trophyAmountText = nullptr;
     Label* prizeAmountText = nullptr;
 

@@ -45,8 +45,8 @@ void CanvasSetupManager::ResizeCanvas(float canvasHeight) {
 void CanvasSetupManager::RememberDesign() {
     if (designRemembered_) return;
     designRemembered_ = true;
-    SceneObject* panels[] = {headerPanel,   puzzlePanel, footerPanel,
-                             mainMenuPanel, hintPanel,   tabBarPanel};
+    SceneObject* panels[] = {headerPanel, puzzlePanel, footerPanel, mainMenuPanel,
+                             hintPanel,   tabBarPanel, hintOverlays};
     for (size_t i = 0; i < std::size(panels); ++i) {
         if (!panels[i]) continue;
         designed_[i] = {panels[i], panels[i]->transform.anchoredPosition(),
@@ -58,6 +58,26 @@ const CanvasSetupManager::Designed* CanvasSetupManager::DesignOf(const SceneObje
     for (const Designed& d : designed_)
         if (object && d.object == object) return &d;
     return nullptr;
+}
+
+void CanvasSetupManager::KeepHintRowSize(float puzzleScale) {
+    if (!hintPanel || puzzleScale <= 0 || puzzleScale >= 1) return;
+    // The row stands on the card's lower edge and would shrink with it, to a few millimetres on
+    // a 3:4 tablet: it keeps the phone's share of the width instead, growing up from its lower
+    // edge so that it stays as clear of the answer below as it was. Both are still where the
+    // layout put them.
+    const float k = 1 / puzzleScale;
+    Transform& hints = hintPanel->transform;
+    const float designed = hints.localPosition.y;
+    const float lifted = designed + hints.pivot.y * hints.size.y * hints.localScale.y * (k - 1);
+    hints.localScale = hints.localScale * k;
+    hints.localPosition.y = lifted;
+    // The tutorials' arrows and bubbles point at the buttons: they grow about the row with it.
+    if (hintOverlays) {
+        Transform& t = hintOverlays->transform;
+        t.localScale = t.localScale * k;
+        t.localPosition.y = lifted - k * (designed - t.localPosition.y);
+    }
 }
 
 void CanvasSetupManager::ApplyLayout(float H, float T, float B, bool tablet) {
@@ -78,10 +98,8 @@ void CanvasSetupManager::ApplyLayout(float H, float T, float B, bool tablet) {
     }
     placeY(tabBarPanel, B);
     placeY(mainMenuPanel, -T);
-    // The hint row sits on the puzzle card's lower edge and shrinks with the puzzle already;
-    // a tablet makes it smaller still, where it is.
-    if (Transform* hints = placeY(hintPanel, 0); hints && tablet)
-        hints->localScale = Vec3::One() * 0.75f;
+    placeY(hintPanel, 0);
+    placeY(hintOverlays, 0);
 
     const float A = H - T - B;
     const float S = kPhoneRoomBelowPuzzle;
@@ -97,6 +115,7 @@ void CanvasSetupManager::ApplyLayout(float H, float T, float B, bool tablet) {
             const float scale =
                 tablet ? (A - kTabletKeysRoom - 300) / kPuzzleDepth : (A - S - 300) / 800;
             puzzle->localScale = Vec3::One() * std::min(scale, 1.0f);
+            if (tablet) KeepHintRowSize(puzzle->localScale.x);
         }
     }
 

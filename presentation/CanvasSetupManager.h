@@ -11,10 +11,10 @@
 namespace quorvel {
 
 // Fits the portrait canvas to the window: the canvas takes the window's height (1080 units wide,
-// as tall as its shape gives), the bars move clear of the unsafe strips, the hint panel shrinks
-// on tablets, and the puzzle is placed and scaled for the height that is left. It fits once at
-// start and again whenever the window's shape or unsafe strips change; every fitting starts
-// from the layout's own positions, so fitting twice changes nothing.
+// as tall as its shape gives), the bars move clear of the unsafe strips, and the puzzle is
+// placed and scaled for the height that is left (on a tablet its hint row keeps the phone's
+// size). It fits once at start and again whenever the window's shape or unsafe strips change;
+// every fitting starts from the layout's own positions, so fitting twice changes nothing.
 class CanvasSetupManager : public Behaviour {
   public:
     SceneObject* vantorManager = nullptr;  // kept for the scene's shape; not used here
@@ -24,6 +24,7 @@ class CanvasSetupManager : public Behaviour {
     SceneObject* mainMenuPanel = nullptr;
     SceneObject* hintPanel = nullptr;
     SceneObject* tabBarPanel = nullptr;
+    SceneObject* hintOverlays = nullptr;  // the tutorials that point at the hint row
 
     // Told the footer's raised position once the first layout is final; the composition root
     // passes it on to the footer and keyboard and starts the puzzle's entry.
@@ -62,12 +63,14 @@ class CanvasSetupManager : public Behaviour {
         Vec3 scale = Vec3::One();
     };
     void RememberDesign();
+    // On a tablet: the hint row, and what points at it, undo the puzzle's shrinking.
+    void KeepHintRowSize(float puzzleScale);
     const Designed* DesignOf(const SceneObject* object) const;
 
     bool fitted_ = false;
     bool setupReported_ = false;
     bool designRemembered_ = false;
-    Designed designed_[6];
+    Designed designed_[7];
     std::optional<Vec2> footerUp_;
     // What the last fitting was for.
     float fittedHeight_ = 0, fittedTop_ = 0, fittedBottom_ = 0;

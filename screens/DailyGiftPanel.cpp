@@ -55,6 +55,7 @@ void DailyGiftPanel::Prepare() {
     UpdateActive(giftLargeButton, false);
     UpdateActive(giftLargeLid, false);
     UpdateActive(tapBoxText, true);
+    UpdateActive(tapToOpenText, false);
     if (giftLargeButton) giftLargeButton->interactable = false;
     if (giftConfettiObject) giftConfettiObject->SetActive(false);
     UpdateActive(rewardTotalText, false);
@@ -94,6 +95,7 @@ void DailyGiftPanel::Choose(Button* b) {
     if (giftLargeLid) giftLargeLid->sprite = Sprite(colour, "lid");
     b->object().SetActive(false);
     UpdateActive(tapBoxText, false);
+    UpdateActive(tapToOpenText, false);
 
     giftLargeButton->interactable = false;
     MoveLocalPosTo(large, {0, -94, 0}, 0.55f, 0, AnimationTiming::EaseInOut,
@@ -103,6 +105,8 @@ void DailyGiftPanel::Choose(Button* b) {
 
 void DailyGiftPanel::EnableLargeGiftButton() {
     if (giftLargeButton) giftLargeButton->interactable = true;
+    // Asked for once a tap opens it, not while it travels.
+    UpdateActive(tapToOpenText, !rewardReceived);
 }
 
 void DailyGiftPanel::ClaimAdRewardButtonPressed() {
@@ -151,6 +155,7 @@ void DailyGiftPanel::OpenBox() {
     if (auto* picture = giftLargeButton->object().GetComponent<Image>())
         picture->sprite = Sprite(colour, "open");
     UpdateActive(giftLargeLid, true);
+    UpdateActive(tapToOpenText, false);
     if (giftConfettiObject) giftConfettiObject->SetActive(true);
 
     const int offset = dailyGiftRewardClaimed ? colour : 0;

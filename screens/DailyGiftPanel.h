@@ -30,6 +30,7 @@ class DailyGiftPanel : public Behaviour, public IDailyGiftScreen {
     Button* giftLargeButton = nullptr;
     Image* giftLargeLid = nullptr;
     Label* tapBoxText = nullptr;
+    Label* tapToOpenText = nullptr;  // on the large box once it can be opened
     Image* rewardCoinImage = nullptr;
     Image* rewardHintCircleImage = nullptr;
     Image* rewardNormalHintIconImage = nullptr;

@@ -21,6 +21,7 @@
 #include "presentation/Effects.h"
 #include "presentation/Helpers.h"
 #include "presentation/SoundManager.h"
+#include "presentation/TextFit.h"
 #include "presentation/TransformExtension.h"
 #include "presentation/UpdateExtension.h"
 
@@ -198,7 +199,10 @@ void LevelCompletePanel::ShowLevelCompletePanel() {
     if (tournamentManager && tournamentManager->TournamentIsActive()) {
         GrowIn(tournamentInfoPanel, kGrowTime, 1.2f, easeInOut);
         if (avatarImage) avatarImage->sprite = tournamentManager->MyPlayerAvatarSprite();
-        if (playerNameText) playerNameText->text = tournamentManager->MyPlayerName();
+        if (playerNameText) {
+            if (playerNameFontSize_ <= 0) playerNameFontSize_ = playerNameText->fontSize;
+            TextFit::Set(*playerNameText, tournamentManager->MyPlayerName(), playerNameFontSize_);
+        }
         if (trophyTotalText)
             trophyTotalText->text = std::to_string(tournamentManager->MyPlayerTrophyAmount());
         if (rankText) rankText->text = tournamentManager->GetPlacementText();

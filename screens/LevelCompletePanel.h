@@ -126,6 +126,7 @@ class LevelCompletePanel : public Behaviour,
         Vec2 banner{}, buttons{}, rewards{}, promo{}, promoSize{};
     };
     std::optional<Designed> designed_;
+    float playerNameFontSize_ = 0;  // the tournament card's, as designed
 
     // The gift popup's settled size: smaller on a tablet.
     static float GiftBackScale();

@@ -75,9 +75,14 @@ void LevelSelectPanel::UpdateUI() {
         UpdateActive(dailyPuzzleCheckmarkImage->object(), gameController->DailyPuzzleIsCompleted());
     if (levelPackTitleText) levelPackTitleText->text = set.GetLevelSetTitle();
     if (levelPackCompletedText) {
-        const int total = static_cast<int>(set.levelObjects.size() + set.bonusLevels.size()) - 1;
+        // A set's last level is its coming-soon card; the daily set has none and is played by
+        // date, so its count is of the days solved.
+        const int total =
+            daily ? static_cast<int>(set.levelObjects.size())
+                  : static_cast<int>(set.levelObjects.size() + set.bonusLevels.size()) - 1;
+        const int done = daily ? gameController->GetNumDailyLevelsCompleted() : set.levelNum - 1;
         levelPackCompletedText->text =
-            std::to_string(set.levelNum - 1) + " / " + std::to_string(std::max(total, 0));
+            std::to_string(done) + " / " + std::to_string(std::max(total, 0));
     }
     gameController->CheckForEnabledFeatures();
     if (list) list->JumpToItem(RestingPack(), PACK_OFFSET);
@@ -228,16 +233,11 @@ Coroutine LevelSelectPanel::DoPackTransitionAnimation() {
 
 void LevelSelectPanel::OnCanvasChanged() {
     // Clear of the header, however far it moved for the notch, and of the tab bar; a tablet's
-    // short canvas shrinks the page, and its buttons more.
+    // short canvas shrinks the page, the play and daily buttons with it and no further, so that
+    // they keep the phone's proportion to the pack cards.
     fit_.Remember(object());
     fit_.Apply(PanelFit::kBelowHeader + Helpers::GetTopSafeArea(),
                PanelFit::kAboveTabBar + Helpers::GetBottomSafeArea());
-    if (!Helpers::IsTablet()) return;
-    for (Button* button : {playButton, dailyPuzzleButton}) {
-        if (!button) continue;
-        Vec3& scale = button->transform().localScale;
-        scale = {scale.x * kTabletButtonScale, scale.y * kTabletButtonScale, scale.z};
-    }
 }
 
 }  // namespace quorvel

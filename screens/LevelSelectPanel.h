@@ -46,10 +46,8 @@ class LevelSelectPanel : public Screen, public ILevelSelectScreen, public ILevel
 
     void Start() override;
     void OnShow() override;
-    // Fits the page between the header and the tab bar; a tablet shrinks the play and daily
-    // buttons more.
+    // Fits the page between the header and the tab bar.
     void OnCanvasChanged() override;
-    static constexpr float kTabletButtonScale = 0.6f;
 
     void UpdateUI();
     void LoadLevel(int levelNum);

@@ -62,7 +62,8 @@ TEST(CanvasSetupManager, FitsPhonesAndTabletsByTheUsableHeight) {
         EXPECT_FLOAT_EQ(canvas.header.transform.localPosition.y, 960 - c.T);
         EXPECT_FLOAT_EQ(canvas.header.transform.localPosition.x, 0) << "x and z are reset";
         EXPECT_FLOAT_EQ(canvas.menu.transform.localPosition.y, -c.T);
-        EXPECT_FLOAT_EQ(canvas.hints.transform.localScale.x, c.tablet ? 0.75f : 1);
+        // The hint row stands on the puzzle card: on a tablet it undoes the card's shrinking.
+        EXPECT_FLOAT_EQ(canvas.hints.transform.localScale.x, c.tablet ? 1 / c.puzzleScale : 1);
         EXPECT_FLOAT_EQ(canvas.reported.y, canvas.footer.transform.anchoredPosition().y)
             << "the raised footer position is reported once placed";
     }

@@ -17,6 +17,7 @@
 #include "presentation/CanvasSetupManager.h"
 #include "presentation/TransformExtension.h"
 #include "screens/BackgroundsStorePanel.h"
+#include "screens/LevelSelectPanel.h"
 #include "tests/screens/HudGame.h"
 
 namespace quorvel {
@@ -171,14 +172,40 @@ TEST_P(CanvasLayoutTest, TheLevelScreenKeepsThePuzzleTheAnswerAndTheKeysApart) {
         for (const Rect& r : parts) ExpectOnScreen(r);
         ExpectApart(parts);
         EXPECT_GE(answer.bottom - keys.top, kAnswerAboveKeys) << "the answer row sits on the keys";
-        // The hint row sits on the card's edge, clear of the answer and the keys.
-        for (Button* b : {scene.hints->hintButton, scene.hints->arrowsHintButton,
-                          scene.hints->rocketHintButton, scene.hints->hintWithAdButton}) {
+        // The hint row sits on the card's edge, clear of the answer and the keys, its buttons
+        // (the canvas is as wide on every shape) as big a share of the screen as on a 9:16
+        // phone however far a short canvas shrinks the card.
+        const HintPanel& h = *scene.hints;
+        for (Button* b :
+             {h.hintButton, h.arrowsHintButton, h.rocketHintButton, h.hintWithAdButton}) {
             if (!b || !b->object().activeInHierarchy()) continue;
             Rect hint = WorldRect(*b);
             ExpectOnScreen(hint);
             EXPECT_FALSE(Overlap(hint, answer)) << hint;
             EXPECT_FALSE(Overlap(hint, keys)) << hint;
+            EXPECT_GE(hint.right - hint.left, b->transform().size.x - 0.5f) << hint;
+        }
+        for (SceneObject* price :
+             {h.hintButtonPricePanel, h.arrowsHintButtonPricePanel, h.rocketHintButtonPricePanel}) {
+            if (!price || !price->activeInHierarchy()) continue;
+            Rect tag = WorldRect(*price);
+            EXPECT_FALSE(Overlap(tag, answer)) << tag;
+            EXPECT_GE(tag.top - tag.bottom, price->transform.size.y - 0.5f) << tag;
+        }
+        // Each hint's tutorial arrow stands over its button, just above it.
+        const std::pair<const char*, Button*> arrows[] = {
+            {"tutorialNormalHint", h.hintButton},
+            {"tutorialArrowsHint", h.arrowsHintButton},
+            {"tutorialRocketHint", h.rocketHintButton},
+            {"tutorialAdNormalHint", h.hintWithAdButton}};
+        for (const auto& [tutorial, button] : arrows) {
+            SceneObject* arrow = scene.canvas->Find(std::string("PuzzlePanel/TutorialOverlays/") +
+                                                    tutorial + "/Arrow");
+            ASSERT_NE(arrow, nullptr) << tutorial;
+            const Rect a = WorldRect(*arrow), b = WorldRect(*button);
+            EXPECT_NEAR((a.left + a.right) / 2, (b.left + b.right) / 2, 1) << tutorial;
+            EXPECT_GE(a.bottom, b.top - 20) << tutorial;
+            EXPECT_LE(a.bottom, b.top + 40) << tutorial;
         }
     }
 }
@@ -218,6 +245,29 @@ TEST_P(CanvasLayoutTest, TheMenusFitBetweenTheHeaderAndTheTabBar) {
         }
         ASSERT_FALSE(parts.empty());
         ExpectApart(parts);
+    }
+}
+
+// A short canvas shrinks the level select's page; its play and daily buttons keep their share
+// of it, as wide beside the pack cards as on the phone the layout is drawn for.
+TEST_P(CanvasLayoutTest, TheLevelSelectButtonsKeepTheirShareOfThePage) {
+    const Shape& s = GetParam();
+    StartAt(s.width, s.height, s.insets, {{"level", 12}});
+    LevelSelectPanel& select = *app->scene().levelSelect;
+    SceneObject* list = select.object().Find("PackList");
+    ASSERT_NE(list, nullptr);
+    for (LevelSetName set : {LevelSetName::DailyPuzzles, LevelSetName::WordPuzzles}) {
+        c().navigator.GoToLevelSelect(set);
+        Seconds(1.5);
+        Button* button =
+            set == LevelSetName::DailyPuzzles ? select.dailyPuzzleButton : select.playButton;
+        SCOPED_TRACE(button->object().name);
+        ASSERT_TRUE(Shown(button));
+        const Rect b = WorldRect(*button), l = WorldRect(*list);
+        EXPECT_NEAR((b.right - b.left) / (l.right - l.left),
+                    button->transform().size.x / list->transform.size.x, 0.01f);
+        EXPECT_NEAR((b.top - b.bottom) / (b.right - b.left),
+                    button->transform().size.y / button->transform().size.x, 0.01f);
     }
 }
 

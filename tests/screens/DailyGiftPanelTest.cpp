@@ -43,9 +43,17 @@ TEST_F(DailyGiftPanelTest, AnyBoxOnTheFreePathHoldsTheDaysFirstGiftAndOneTapClos
     EXPECT_FALSE(Shown(gift().claimAdRewardButton));
     Tap(*gift().giftLargeButton);  // still travelling: ignored
     EXPECT_FALSE(gift().rewardReceived);
+    EXPECT_FALSE(Shown(gift().tapToOpenText)) << "no prompt while a tap does nothing";
     Seconds(0.6);
+    ASSERT_TRUE(Shown(gift().tapToOpenText)) << "arrived: the box asks to be tapped";
+    EXPECT_EQ(gift().tapToOpenText->text, "TAP TO OPEN");
+    const Transform& prompt = gift().tapToOpenText->transform();
+    EXPECT_TRUE(CanvasView{}.Contains(EventSystem::TapPoint(prompt)));
+    EXPECT_LT(prompt.position().y, gift().giftLargeButton->transform().position().y)
+        << "under the box";
     Tap(*gift().giftLargeButton);
     EXPECT_TRUE(gift().rewardReceived);
+    EXPECT_FALSE(Shown(gift().tapToOpenText)) << "opened: the prompt gives way to the gift";
     EXPECT_EQ(Held(), expected);
     EXPECT_EQ(store().GetInt(c().GetDailyGiftKey()), 1);
     EXPECT_FALSE(Shown(header().dailyGiftButton));
@@ -54,6 +62,31 @@ TEST_F(DailyGiftPanelTest, AnyBoxOnTheFreePathHoldsTheDaysFirstGiftAndOneTapClos
     Tap(*gift().panelButton);
     EXPECT_FALSE(gift().object().activeSelf());
     EXPECT_EQ(Held(), expected);
+}
+
+// The prompts keep clear of the advert banner along the bottom edge, on a tablet's short canvas
+// too.
+TEST_F(DailyGiftPanelTest, ThePromptsStayAboveTheBanner) {
+    for (const auto& [width, height] : {std::pair{1080, 1920}, std::pair{1536, 2048}}) {
+        SCOPED_TRACE(height);
+        windowWidth = width;
+        windowHeight = height;
+        Open();
+        SceneObject* banner = app->scene().canvas->Find("Adverts/TestBanner");
+        ASSERT_TRUE(Shown(banner)) << "the level screen shows its banner under the gift";
+        const Transform& strip = banner->transform;
+        const float stripTop = strip.LocalToWorld({0, (1 - strip.pivot.y) * strip.size.y}).y;
+        auto bottomOf = [](const Label& l) {
+            const Transform& t = l.transform();
+            return t.LocalToWorld({0, -t.pivot.y * t.size.y}).y;
+        };
+        Tap(*gift().choiceGreenButton);
+        Seconds(0.6);
+        EXPECT_GT(bottomOf(*gift().tapToOpenText), stripTop);
+        Tap(*gift().giftLargeButton);
+        ASSERT_TRUE(Shown(gift().tapToContinueText));
+        EXPECT_GT(bottomOf(*gift().tapToContinueText), stripTop);
+    }
 }
 
 TEST_F(DailyGiftPanelTest, TheAdvertOpensAllThreeBoxesInTurn) {
@@ -66,9 +99,12 @@ TEST_F(DailyGiftPanelTest, TheAdvertOpensAllThreeBoxesInTurn) {
     for (Button* box :
          {gift().choiceGreenButton, gift().choicePurpleButton, gift().choiceOrangeButton}) {
         EXPECT_EQ(gift().chosenButton, box);
+        EXPECT_FALSE(Shown(gift().tapToOpenText));
         Seconds(0.6);
+        EXPECT_TRUE(Shown(gift().tapToOpenText)) << "each box asks to be tapped";
         Tap(*gift().giftLargeButton);
         EXPECT_TRUE(gift().rewardReceived);
+        EXPECT_FALSE(Shown(gift().tapToOpenText));
         Tap(*gift().panelButton);  // on to the next box, or closed after the orange one
     }
     EXPECT_FALSE(gift().object().activeSelf());

@@ -75,6 +75,13 @@ TEST_P(EngagementLayoutTest, EveryDialogFitsTheCanvas) {
     Tap(*header().settingsButton);
     Seconds(0.8);
     ExpectFits(*s.settings->dialogBack);
+    // The version line follows the last action closely: no empty band a button would fill.
+    {
+        const Box last = BoxOf(s.settings->listedButtons().back()->object());
+        const Box version = BoxOf(*s.settings->dialogBack->Find("versionText"));
+        EXPECT_GT(last.bottom, version.top);
+        EXPECT_LT(last.bottom - version.top, (last.top - last.bottom) / 2);
+    }
     Tap(*s.settings->privacyButton);
     ExpectFits(*s.consent->dialog->Find("Card"));
     Seconds(0.5);

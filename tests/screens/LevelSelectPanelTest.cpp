@@ -151,6 +151,27 @@ TEST_F(LevelSelectPanelTest, TheLastDailyPuzzleOpensLikeAnyOtherButAComingSoonCa
     EXPECT_EQ(c().gameState, GameState::LevelSelect);
 }
 
+TEST_F(LevelSelectPanelTest, TheCounterTellsTheDaysSolvedOfTheWholeDailySet) {
+    // Solved days, wherever they lie, and a stray key past the set's end; the main set's
+    // progress means nothing to the daily set.
+    Open(LevelSetName::DailyPuzzles, {{"level", 40},
+                                      {"daily_level_0", 1},
+                                      {"daily_level_17", 1},
+                                      {"daily_level_200", 1},
+                                      {"daily_level_100000", 1}});
+    const size_t days = c().curLevelSet->levelObjects.size();
+    ASSERT_GT(days, 200u);
+    ASSERT_TRUE(c().curLevelSet->bonusLevels.empty());
+    EXPECT_EQ(select().levelPackCompletedText->text, "3 / " + std::to_string(days));
+
+    // A set that ends on its coming-soon card counts its levels and bonus levels without it.
+    c().navigator.GoToLevelSelect(LevelSetName::WordPuzzles);
+    Seconds(1);
+    const LevelSet& words = *c().curLevelSet;
+    EXPECT_EQ(select().levelPackCompletedText->text,
+              "39 / " + std::to_string(words.levelObjects.size() + words.bonusLevels.size() - 1));
+}
+
 TEST_F(LevelSelectPanelTest, AFinishedPackCelebratesThenOffersItsBonusLevel) {
     Start({{"level", 9}, {"coins", 0}});
     select().adManager = &ads;

@@ -71,8 +71,8 @@ TEST_F(SettingsPanelTest, TheHeaderOpensItAndItsColumnFollowsTheEntitlement) {
     const std::vector<Case> cases = {
         {false,
          {"mainMenuButton", "levelSelectButton", "shareButton", "removeAdsButton", "privacyButton"},
-         1600},
-        {true, {"mainMenuButton", "levelSelectButton", "shareButton", "privacyButton"}, 1460},
+         1380},
+        {true, {"mainMenuButton", "levelSelectButton", "shareButton", "privacyButton"}, 1240},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.noAds);
@@ -256,7 +256,7 @@ TEST_F(SettingsPanelTest, RemoveAdsBuysTheProductOrOpensTheOfferWhileItRunsAndBu
     OpenSettings();
     EXPECT_EQ(ListedNames(), (std::vector<std::string>{"mainMenuButton", "levelSelectButton",
                                                        "shareButton", "privacyButton"}));
-    EXPECT_EQ(settings().dialogBack->transform.size.y, 1460);
+    EXPECT_EQ(settings().dialogBack->transform.size.y, 1240);
     EXPECT_FALSE(Shown(settings().removeAdsButton));
 }
 

@@ -118,6 +118,63 @@ TEST_F(TournamentPanelTest, WithoutAProfileTheTabAsksForOneAndAnEmptyNameTakesTh
     EXPECT_EQ(profile().ChosenName(), placeholder);
 }
 
+TEST_F(TournamentPanelTest, TheNameBoxCountsToItsLimitAndTheNameReadsInCapitalsAsTheOthers) {
+    StartOnTheMenu();
+    OpenTab();
+    const int limit = TournamentRules::PLAYER_NAME_LIMIT;
+    const std::string of = " / " + std::to_string(limit);
+    Label& count = *profile().nameCountText;
+    ASSERT_TRUE(Shown(&count.object()));
+    EXPECT_EQ(count.text, "0" + of);
+    TypeName("Zo\xC3\xAB");  // three characters, the last of two bytes
+    EXPECT_EQ(count.text, "3" + of);
+    const Color grey = count.color;
+    TypeName(" Anne-Marie Louise");
+    EXPECT_EQ(count.text, std::to_string(limit) + of) << "what the box took";
+    EXPECT_NE(count.color, grey) << "the limit reached shows";
+    Tap(*profile().okayButton);
+    Seconds(0.5);
+    const std::string typed = "Zo\xC3\xAB Anne-Marie";
+    ASSERT_EQ(Utf8::Graphemes(typed).size(), static_cast<size_t>(limit));
+    EXPECT_EQ(store().GetString(K::kMyPlayerName), typed) << "kept as typed";
+    EXPECT_EQ(t().playerNameText->text, "ZO\xC3\x8B ANNE-MARIE");
+
+    Tap(*t().joinTournamentButton);
+    Seconds(5);
+    ASSERT_TRUE(m().TournamentIsActive());
+    Tap(t().tournamentTutorialPanel->Find("Card/okayButton")->transform.object());
+    Seconds(0.5);
+    bool sawMe = false;
+    for (int i = 0; i < 20; ++i) {
+        TournamentPlayerCell* row = Row(i);
+        ASSERT_TRUE(row) << i;
+        const std::string& name = row->playerNameText->text;
+        EXPECT_EQ(name, Utf8::ToUpper(name)) << i;
+        if (m().players[i].isMe()) {
+            sawMe = true;
+            EXPECT_EQ(name, "ZO\xC3\x8B ANNE-MARIE");
+        }
+    }
+    EXPECT_TRUE(sawMe);
+    Tap(*t().profileButton);
+    EXPECT_EQ(count.text, std::to_string(limit) + of) << "the stored name counted when it opens";
+
+    // The widest capitals keep to the player's card and row, in a smaller size.
+    profile().playerNameInputField->SetText(std::string(static_cast<size_t>(limit), 'W'));
+    Tap(*profile().okayButton);
+    Seconds(0.5);
+    auto expectInBox = [](const Label& name, const char* where) {
+        SCOPED_TRACE(where);
+        EXPECT_EQ(name.text, std::string(14, 'W'));
+        const float width = Platform::Get().display->TextWidth(name.text, name.face, name.fontSize);
+        EXPECT_GT(width, 0);
+        EXPECT_LE(width, name.transform().size.x + 0.5f);
+    };
+    expectInBox(*t().playerNameText, "card");
+    for (int i = 0; i < 20; ++i)
+        if (m().players[i].isMe()) expectInBox(*Row(i)->playerNameText, "row");
+}
+
 TEST_F(TournamentPanelTest, JoiningSearchesThenRanksTwentyWithMedalsAndThePlayersRowLit) {
     StartOnTheMenu();
     OpenTab();
@@ -318,7 +375,7 @@ TEST_F(TournamentPanelTest, ALevelSolvedDuringTheTournamentShowsItsCardWithTheNe
     ASSERT_GT(earned, 0);
     EXPECT_EQ(ScaleOf(panel().avatarImage) > 0, true);
     EXPECT_GT(panel().tournamentInfoPanel->transform.localScale.x, 0.9f);
-    EXPECT_EQ(panel().playerNameText->text, "Ann");
+    EXPECT_EQ(panel().playerNameText->text, "ANN") << "in capitals, as in the ranking";
     EXPECT_EQ(panel().trophyTotalText->text, std::to_string(earned));
     EXPECT_EQ(panel().rankText->text, m().GetPlacementText());
     EXPECT_EQ(panel().avatarImage->sprite, m().MyPlayerAvatarSprite());
