@@ -14,6 +14,7 @@
 #include "platform/Log.h"
 #include "platform/Platform.h"
 #include "platform/Settings.h"
+#include "platform/sdl/SdlServices.h"
 #include "platform/services/AdMediation.h"
 #include "platform/services/GlobalConfigHandler.h"
 #include "platform/services/ServiceEvent.h"
@@ -145,6 +146,17 @@ void WireDebugTools(GameScene& scene, SceneFinder& find) {
         panel.digitButtons[d] = find.Get<Button>(p + "digit" + std::to_string(d));
     DebugManager* printer = &manager;
     panel.printLevels = [printer] { printer->PrintAllLevels(); };
+    panel.exportEventsButton = find.Get<Button>(p + "exportEventsButton");
+    panel.exportEvents = [] {
+        const Platform& platform = Platform::Get();
+        const std::string file = platform.dataDir + "/events.jsonl";
+        // A page downloads the file; a desktop shows the folder it is in (a headless run only
+        // says where it is).
+        if (platform.headless)
+            Log::Info("Events: " + file);
+        else
+            SdlServices::OfferFile(file);
+    };
     // The advert service's consent dialog, as the settings' privacy button shows it; without
     // one the panel falls back on the privacy page as it does for any failure of the dialog.
     GameScene* owner = &scene;

@@ -42,6 +42,11 @@ void DebugPanel::Start() {
             if (soundManager) soundManager->PlayButtonSoundWithHaptic();
             if (printLevels) printLevels();
         });
+    if (exportEventsButton)
+        exportEventsButton->onClick.Add([this] {
+            if (soundManager) soundManager->PlayButtonSoundWithHaptic();
+            if (exportEvents) exportEvents();
+        });
     for (int d = 0; d < 10; ++d)
         if (digitButtons[d]) digitButtons[d]->onClick.Add([this, d] { DigitPressed(d); });
     if (disableUIToggle.button)

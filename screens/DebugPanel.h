@@ -56,6 +56,7 @@ class DebugPanel : public Behaviour {
     Button* mediationDebugButton = nullptr;
     Button* vantorKitDebugButton = nullptr;
     Button* printLevelsButton = nullptr;
+    Button* exportEventsButton = nullptr;
     Button* digitButtons[10] = {};
     Button* clearDigitsButton = nullptr;
 
@@ -63,6 +64,8 @@ class DebugPanel : public Behaviour {
     std::function<void(ConsentDone)> showConsentFlow;
     std::function<void()> showMediationDebugger;
     std::function<void()> printLevels;
+    // Hands the record of what the outside services were sent to the tester.
+    std::function<void()> exportEvents;
 
     void Start() override;
 

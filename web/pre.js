@@ -62,13 +62,14 @@ Module.quorvelFailed = function (why) {
 Module.print = function (text) { console.log(text); };
 Module.printErr = function (text) { console.warn(text); };
 
-// The record of what the outside services were sent, as a file for the player or tester.
-Module.quorvelDownloadEvents = function () {
+// A file of the game's (the record of what the outside services were sent) handed to the
+// tester as a download.
+Module.quorvelDownload = function (path) {
   var bytes;
-  try { bytes = FS.readFile('/save/events.jsonl'); } catch (e) { bytes = new Uint8Array(0); }
+  try { bytes = FS.readFile(path); } catch (e) { bytes = new Uint8Array(0); }
   var link = document.createElement('a');
-  link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/x-ndjson' }));
-  link.download = 'events.jsonl';
+  link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+  link.download = path.split('/').pop();
   document.body.appendChild(link);
   link.click();
   link.remove();

@@ -2,6 +2,12 @@
 
 #include <SDL2/SDL.h>
 
+#include <filesystem>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "platform/Log.h"
 
 namespace quorvel {
@@ -15,6 +21,20 @@ bool SdlServices::OpenUrl(const std::string& url) {
 void SdlServices::SetClipboardText(const std::string& text) {
     if (SDL_SetClipboardText(text.c_str()) != 0)
         Log::Error(std::string("Clipboard: ") + SDL_GetError());
+}
+
+void SdlServices::OfferFile(const std::string& path) {
+#ifdef __EMSCRIPTEN__
+    EM_ASM(
+        {
+            if (Module.quorvelDownload) Module.quorvelDownload(UTF8ToString($0));
+        },
+        path.c_str());
+#else
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    Log::Info("File " + path + ": showing its folder");
+    OpenUrl("file://" + folder);
+#endif
 }
 
 }  // namespace quorvel

@@ -10,6 +10,8 @@ namespace SdlServices {
 bool OpenUrl(const std::string& url);
 // Puts the text on the system clipboard.
 void SetClipboardText(const std::string& text);
+// Hands a file of the game's to the player: a page downloads it, a desktop shows its folder.
+void OfferFile(const std::string& path);
 }  // namespace SdlServices
 
 }  // namespace quorvel
