@@ -9,7 +9,6 @@
 #   --jobs N parallel compiles (default: all cores)
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-self="$here/scripts/web-deps.sh"
 
 probe=0
 jobs="$(nproc)"
@@ -192,13 +191,6 @@ zlib_flags="$common"
 utf8proc_flags="$common -DUTF8PROC_STATIC"
 
 emcc_version="$(emcc --version | head -n1)"
-key="$( {
-  for s in "${sources[@]}"; do n="${s%%:*}"; echo "$n ${ver[$n]}"; done
-  echo "$emcc_version"; "$llvm/clang" --version | head -n1
-  echo "$emflags"; echo "$emxxflags"
-  cat "$self"
-} | sha256sum | cut -c1-16)"
-prefix="$root/$key"
 
 # --- Build --------------------------------------------------------------------------------------
 build_libs() {
@@ -332,12 +324,12 @@ EOF
   cp "$S/SDL_image.h" "$P/include/SDL2/"
   lib SDL2_image cc "$image_flags" $(ls "$S"/IMG*.c | grep -v IMG_WIC.c)
 
-  # SDL2_mixer: WAV (plus the AIFF/VOC chunk loaders its WAV path calls), no codecs.
+  # SDL2_mixer: WAV (with the AIFF/VOC chunk loaders and the ID3 reader its WAV path calls), no codecs.
   S="${dir[mixer]}"
   cp "$S/include/SDL_mixer.h" "$P/include/SDL2/"
   lib SDL2_mixer cc "$mixer_flags -I$S/src -I$S/src/codecs" \
     "$S"/src/{mixer,music,effect_position,effect_stereoreverse,effects_internal,utils}.c \
-    "$S"/src/codecs/{load_aiff,load_voc,music_wav}.c
+    "$S"/src/codecs/{load_aiff,load_voc,music_wav,mp3utils}.c
 
   S="${dir[sqlite]}"
   mkdir -p "$tmp/sqlite"
@@ -353,10 +345,29 @@ EOF
   # What a consumer needs: include order (the SDL2 folder first, ahead of emcc's own SDL headers)
   # and the libraries; the versions for the record.
   echo "-I$prefix/include/SDL2 -I$prefix/include -I$prefix/include/freetype2 -I$prefix/include/harfbuzz" > "$P/cflags"
-  echo "-L$prefix/lib -lSDL2_ttf -lSDL2_image -lSDL2_mixer -lSDL2 -lharfbuzz -lfreetype -lpng16 -lz -lsqlite3 -lutf8proc" > "$P/libs"
+  # Archives by path: emcc reads some -l names (-lSDL2_mixer) as a request for its own ports.
+  local l
+  for l in SDL2_ttf SDL2_image SDL2_mixer SDL2 harfbuzz freetype png16 z sqlite3 utf8proc; do
+    printf '%s ' "$prefix/lib/lib$l.a"
+  done > "$P/libs"
+  echo >> "$P/libs"
+  # SDL's audio reaches for two of Emscripten's JS helpers that only its own port asks to include.
+  echo "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=\$autoResumeAudioContext,\$dynCall" > "$P/ldflags"
   { for s in "${sources[@]}"; do IFS=: read -r name pkg _ <<< "$s"; echo "$pkg ${ver[$name]}"; done
     echo "$emcc_version"; echo "opt $opt"; } > "$P/versions"
 }
+
+# The key: versions, compiler, flags and the build recipe (bash prints the function without its
+# comments, so a reworded comment keeps the cache).
+key="$( {
+  for s in "${sources[@]}"; do n="${s%%:*}"; echo "$n ${ver[$n]}"; done
+  echo "$emcc_version"; "$llvm/clang" --version | head -n1
+  echo "$emflags"; echo "$emxxflags"
+  for v in opt common sdl_flags ft_flags hb_flags ttf_flags image_flags mixer_flags sqlite_flags png_flags \
+           zlib_flags utf8proc_flags; do echo "$v=${!v}"; done
+  declare -f build_libs
+} | sha256sum | cut -c1-16)"
+prefix="$root/$key"
 
 if [ ! -d "$prefix" ]; then
   log "building the libraries into $prefix (jobs: $jobs)"
