@@ -8,6 +8,7 @@
 #   --probe  also builds tools/web's probe and bare programs and runs the probe in headless chromium
 #   --jobs N parallel compiles (default: all cores)
 set -euo pipefail
+{ # read whole before it runs: an edit or checkout during a build cannot derail it
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 probe=0
@@ -26,9 +27,11 @@ log() { echo "web-deps: $*" >&2; }
 die() { log "$*"; exit 1; }
 
 # --- Packages ---------------------------------------------------------------------------------
-# tcl and a host compiler make SQLite's amalgamation; dpkg-dev unpacks the source packages.
-packages=(emscripten dpkg-dev build-essential ninja-build tcl xz-utils ca-certificates)
-[ "$probe" = 1 ] && packages+=(chromium)
+# Debian's emcc runs clang, wasm-ld and llvm-ar from /usr/bin, which only the unversioned clang, lld
+# and llvm packages provide. tcl and a host compiler make SQLite's amalgamation; dpkg-dev unpacks
+# the source packages.
+packages=(emscripten clang lld llvm dpkg-dev build-essential ninja-build tcl xz-utils ca-certificates)
+[ "$probe" = 1 ] && packages+=(chromium librsvg2-bin fonts-noto-color-emoji)
 [ "$probe" = 1 ] && ! command -v npm >/dev/null 2>&1 && packages+=(nodejs npm)
 missing=()
 for p in "${packages[@]}"; do
@@ -180,12 +183,25 @@ common="$opt -w -fno-strict-aliasing"
 
 sdl_flags="$common -fvisibility=hidden -idirafter \$S/src/video/khronos"
 ft_flags="$common -DFT2_BUILD_LIBRARY"
+# HarfBuzz shapes horizontal text in static TrueType faces through FreeType's metrics: the font
+# variation, vertical, AAT, CFF, colour-table and debugging parts are left out (a third less to
+# compile). GSUB/GPOS in full, fallback shaping and the legacy kern table stay.
 hb_flags="$opt -w -fno-exceptions -fno-rtti -DHAVE_FREETYPE=1 -DHB_NO_MT -DHAVE_FT_GET_VAR_BLEND_COORDINATES=1
-          -DHAVE_FT_SET_VAR_BLEND_COORDINATES=1 -DHAVE_FT_DONE_MM_VAR=1 -DHAVE_FT_GET_TRANSFORM=1"
+          -DHAVE_FT_SET_VAR_BLEND_COORDINATES=1 -DHAVE_FT_DONE_MM_VAR=1 -DHAVE_FT_GET_TRANSFORM=1
+          -DHB_NDEBUG -DHB_NO_ATEXIT -DHB_NO_BUFFER_MESSAGE -DHB_NO_BUFFER_SERIALIZE -DHB_NO_BUFFER_VERIFY
+          -DHB_NO_BITMAP -DHB_NO_CFF -DHB_NO_COLOR -DHB_NO_DRAW -DHB_NO_ERRNO -DHB_NO_FACE_COLLECT_UNICODES
+          -DHB_NO_GETENV -DHB_NO_LANGUAGE_PRIVATE_SUBTAG -DHB_NO_LAYOUT_FEATURE_PARAMS -DHB_NO_LAYOUT_COLLECT_GLYPHS
+          -DHB_NO_LAYOUT_UNUSED -DHB_NO_MATH -DHB_NO_META -DHB_NO_MMAP -DHB_NO_NAME -DHB_NO_OPEN -DHB_NO_SETLOCALE
+          -DHB_NO_OT_FONT_GLYPH_NAMES -DHB_NO_STYLE -DHB_NO_SUBSET_LAYOUT -DHB_NO_VERTICAL -DHB_NO_VAR -DHB_NO_AAT
+          -DHB_NO_BORING_EXPANSION"
 ttf_flags="$common -DTTF_USE_HARFBUZZ=1"
 image_flags="$common -DLOAD_PNG -DUSE_STBIMAGE"
 mixer_flags="$common -DMUSIC_WAV"
-sqlite_flags="$common -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_FOREIGN_KEYS=0"
+# SQLite without threads or extension loading, and without the parts the store never calls
+# (JSON functions, shared cache, progress callbacks, deprecated and declared-type interfaces).
+sqlite_flags="$common -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_OMIT_DEPRECATED
+              -DSQLITE_OMIT_SHARED_CACHE -DSQLITE_OMIT_PROGRESS_CALLBACK -DSQLITE_OMIT_DECLTYPE -DSQLITE_OMIT_JSON
+              -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_MAX_EXPR_DEPTH=0 -DSQLITE_USE_ALLOCA"
 png_flags="$common -DPNG_NO_CONSOLE_IO"
 zlib_flags="$common"
 utf8proc_flags="$common -DUTF8PROC_STATIC"
@@ -374,6 +390,7 @@ if [ ! -d "$prefix" ]; then
   tmp="$(mktemp -d "$root/.build.XXXXXX")"
   trap 'rm -rf "$tmp"' EXIT
   build_libs "$tmp"
+  cp "$tmp/.ninja_log" "$root/last-build.ninja_log"   # per-file compile times, for whoever trims next
   # Moved into place only when whole: a killed build leaves no half cache behind.
   mv "$tmp/prefix" "$prefix"
   rm -rf "$tmp"
@@ -384,3 +401,5 @@ if [ "$probe" = 1 ]; then
   bash "$here/tools/web/run-probe.sh" "$prefix" >&2
 fi
 echo "$prefix"
+exit 0
+}

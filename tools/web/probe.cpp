@@ -107,6 +107,41 @@ void Frame() {
     }
 }
 
+// The game's store runs in WAL mode on a file: the shared-memory index has to work on the browser's
+// file system too, and the data must read back after the connection is closed.
+std::string SqliteFileCheck() {
+    const char* path = "/tmp/probe.db";
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path, &db) != SQLITE_OK)
+        return std::string("open: ") + sqlite3_errmsg(db);
+    std::string mode;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        mode = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    sqlite3_finalize(stmt);
+    int rc = sqlite3_exec(db, "CREATE TABLE kv(k TEXT PRIMARY KEY, v TEXT); INSERT INTO kv VALUES('coins', '250');",
+                          nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string error = std::string("write: ") + sqlite3_errmsg(db);
+        sqlite3_close(db);
+        return error;
+    }
+    int logFrames = -1, checkpointed = -1;
+    rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &checkpointed);
+    sqlite3_close(db);
+    if (rc != SQLITE_OK)
+        return "checkpoint: " + std::to_string(rc);
+    std::string value;
+    if (sqlite3_open(path, &db) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT v FROM kv WHERE k = 'coins'", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return mode + ", read back " + value;
+}
+
 } // namespace
 
 int main() {
@@ -162,6 +197,9 @@ int main() {
 
     std::string stored = SqliteCheck();
     Check(stored == "stored+kept in " SQLITE_VERSION, "SQLite: " + stored);
+
+    std::string fileResult = SqliteFileCheck();
+    Check(fileResult == "wal, read back 250", "SQLite file: " + fileResult);
 
     utf8proc_uint8_t* folded = nullptr;
     utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>("E\xCC\x81T\xC3\x89"), 0, &folded,
