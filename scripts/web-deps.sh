@@ -147,25 +147,36 @@ versions_of() { # newest first
 upstream_of() { local v="${1#*:}"; echo "${v%-*}"; }
 src_root="$root/src"
 mkdir -p "$src_root"
-for s in "${sources[@]}"; do
-  IFS=: read -r name pkg want <<< "$s"
+# fetch <source package> <upstream prefix>: prints the version now unpacked under $src_root.
+fetch() {
+  local pkg="$1" want="$2" v d t x
   # A mirror may list a version whose files it does not hold yet: fall back to the next one.
-  found=""
   for v in $(versions_of "$pkg"); do
     case "$(upstream_of "$v")" in "$want"*) ;; *) continue ;; esac
     d="$src_root/${pkg}_${v//:/_}"
-    if [ -d "$d" ]; then found="$v"; break; fi
+    if [ -d "$d" ]; then echo "$v"; return; fi
     t="$(mktemp -d "$src_root/.fetch.XXXXXX")"
     if (cd "$t" && apt-get "${apt_opts[@]}" source -q "$pkg=$v" >"$t/log" 2>&1); then
       x="$(find "$t" -mindepth 1 -maxdepth 1 -type d | head -n1)"
       mv "$x" "$d"
       rm -rf "$t"
-      found="$v"
-      break
+      echo "$v"
+      return
     fi
     log "could not fetch $pkg $v: $(grep -m1 '^E:' "$t/log" || tail -n1 "$t/log")"
     rm -rf "$t"
   done
+}
+# All at once: most of the time goes to unpacking, which the cores share.
+for s in "${sources[@]}"; do
+  IFS=: read -r name pkg want <<< "$s"
+  fetch "$pkg" "$want" > "$src_root/.version.$name" &
+done
+wait
+for s in "${sources[@]}"; do
+  IFS=: read -r name pkg want <<< "$s"
+  found="$(cat "$src_root/.version.$name")"
+  rm -f "$src_root/.version.$name"
   [ -n "$found" ] || die "no fetchable $pkg $want* source package"
   ver[$name]="$found"
   dir[$name]="$src_root/${pkg}_${found//:/_}"
@@ -249,7 +260,7 @@ build_libs() {
     printf 'build %s: ar %s\n' "$P/lib/lib$name.a" "${objs[*]}" >> "$n"
   }
 
-  # HarfBuzz first: its single translation unit is the longest compile, so it should start at once.
+  # HarfBuzz first: its single translation unit is a long compile, so it should start at once.
   S="${dir[harfbuzz]}"
   mkdir -p "$P/include/harfbuzz"
   cp "$S"/src/hb.h "$S"/src/hb-*.h "$P/include/harfbuzz/"
@@ -257,6 +268,12 @@ build_libs() {
   sed -e 's/^#mesondefine HB_HAS_FREETYPE$/#define HB_HAS_FREETYPE 1/' -e 's|^#mesondefine \(.*\)|/* #undef \1 */|' \
     "$S/src/hb-features.h.in" > "$P/include/harfbuzz/hb-features.h"
   lib harfbuzz cxx "$hb_flags" "$S/src/harfbuzz.cc"
+
+  # SQLite next: its amalgamation is the other long single compile.
+  S="${dir[sqlite]}"
+  mkdir -p "$tmp/sqlite"
+  printf 'build %s %s: amalgamation\n  S = %s\n' "$tmp/sqlite/sqlite3.c" "$P/include/sqlite3.h" "$S" >> "$n"
+  lib sqlite3 cc "$sqlite_flags" "$tmp/sqlite/sqlite3.c"
 
   # SDL2: video (Emscripten canvas, GLES2 and software renderers), events, timer, audio, touch.
   # Starts from SDL's own Emscripten configuration, with every subsystem the game leaves unused off.
@@ -346,11 +363,6 @@ EOF
   lib SDL2_mixer cc "$mixer_flags -I$S/src -I$S/src/codecs" \
     "$S"/src/{mixer,music,effect_position,effect_stereoreverse,effects_internal,utils}.c \
     "$S"/src/codecs/{load_aiff,load_voc,music_wav,mp3utils}.c
-
-  S="${dir[sqlite]}"
-  mkdir -p "$tmp/sqlite"
-  printf 'build %s %s: amalgamation\n  S = %s\n' "$tmp/sqlite/sqlite3.c" "$P/include/sqlite3.h" "$S" >> "$n"
-  lib sqlite3 cc "$sqlite_flags" "$tmp/sqlite/sqlite3.c"
 
   S="${dir[utf8proc]}"
   cp "$S/utf8proc.h" "$P/include/"
