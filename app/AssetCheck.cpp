@@ -21,7 +21,10 @@ bool AssetCheck::Fonts(const std::string& assetsDir, std::string& error) {
     std::vector<std::string> files;
     for (const std::string& file : TextRasterizer::FaceFiles())
         files.push_back(assetsDir + "/fonts/" + file);
+#ifndef __EMSCRIPTEN__
+    // The page has its emoji as pictures instead.
     files.push_back(TextRasterizer::EMOJI_FONT_PATH);
+#endif
     for (const std::string& path : files) {
         if (Readable(path)) continue;
         error = "the font " + path + " is missing or unreadable; install the fonts with `" +

@@ -45,6 +45,24 @@ namespace quorvel {
 
 namespace fs = std::filesystem;
 
+// Ticks at 60 a second at most, paced by the clock: a virtual screen does not hold a present
+// back to its refresh, and a frame with nothing new is not drawn at all, so between ticks the
+// game sleeps until the next one is due or input arrives. Once nothing has changed on screen for
+// a fifth of a second it ticks at 20 a second until something does (input wakes it at once; a
+// blinking cursor keeps its time within a tick).
+struct GameApp::WindowPacing {
+    using Clock = std::chrono::steady_clock;
+    static constexpr auto kBusy = std::chrono::microseconds(16667);
+    static constexpr auto kIdle = std::chrono::microseconds(50000);
+    int still = 0;
+    Clock::time_point last = Clock::now();
+    Clock::time_point due = last;
+    bool overlay = false;
+    bool audioReady = false;
+    FrameFigures figures;
+    std::vector<InputEvent> input;
+};
+
 GameApp::GameApp() = default;
 
 GameApp::~GameApp() {
@@ -221,66 +239,65 @@ void GameApp::DrawNow() {
     if (display_ && scene_) display_->Draw(*scene_->root);
 }
 
-int GameApp::RunWindow() {
-    using Clock = std::chrono::steady_clock;
-    // Ticks at 60 a second at most, paced by the clock: a virtual screen does not hold a present
-    // back to its refresh, and a frame with nothing new is not drawn at all, so between ticks
-    // the game sleeps until the next one is due or input arrives. Once nothing has changed on
-    // screen for a fifth of a second it ticks at 20 a second until something does (input wakes it
-    // at once; a blinking cursor keeps its time within a tick).
-    const auto busy = std::chrono::microseconds(16667), idle = std::chrono::microseconds(50000);
-    int still = 0;
-    auto last = Clock::now();
-    auto due = last;
-    bool overlay = options_.frameStats;
-    bool audioReady = false;
-    FrameFigures figures;
-    std::vector<InputEvent> input;
-    while (true) {
-        input.clear();
-        display_->PollEvents(input);
-        for (const InputEvent& e : input)
-            if (e.kind == InputEvent::Kind::Quit) return 0;
-        // The developer's key is the engine's, not the game's.
-        size_t before = input.size();
-        std::erase_if(input, [](const InputEvent& e) {
-            return e.kind == InputEvent::Kind::Key && e.key == "F3";
-        });
-        if ((before - input.size()) % 2 == 1) {
-            overlay = !overlay;
-            if (!overlay) display_->SetOverlay("");
-            figures = {};
-        }
-        auto now = Clock::now();
-        float dt = std::chrono::duration<float>(now - last).count();
-        last = now;
-        // A stalled window (dragged, suspended) must not jump the game by seconds at once.
-        dt = std::min(dt, 0.1f);
-        if (fixedClock_) fixedClock_->Advance(dt);
-        loop_->Tick(dt, input, display_.get());
-        // Sound starts once the first frame is up: opening the device would only delay it.
-        if (!audioReady) {
-            audioReady = true;
-            audio_->Prepare();
-        }
-        auto worked = Clock::now();
-        if (overlay) {
-            figures.Add(std::chrono::duration<double, std::milli>(worked - now).count(),
-                        loop_->drewLastFrame());
-            if (figures.seconds(now) >= 0.25) {
-                Display::FrameStats stats = display_->frameStats();
-                display_->SetOverlay(
-                    figures.Text(stats.drawCalls, stats.walked, SceneObject::liveCount()));
-                figures = {};
-            }
-        }
-        still = loop_->drewLastFrame() || !input.empty() ? 0 : still + 1;
-        const auto period = still >= 12 ? idle : busy;
-        due += period;
-        if (due < worked - period) due = worked;  // fell behind: do not rush to catch up
-        auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(due - Clock::now());
-        if (wait.count() > 0) display_->WaitForEvents(static_cast<int>(wait.count()));
+bool GameApp::WindowPass(int& waitMs) {
+    using Clock = WindowPacing::Clock;
+    if (!pacing_) {
+        pacing_ = std::make_unique<WindowPacing>();
+        pacing_->overlay = options_.frameStats;
     }
+    WindowPacing& w = *pacing_;
+    std::vector<InputEvent>& input = w.input;
+    input.clear();
+    display_->PollEvents(input);
+    for (const InputEvent& e : input)
+        if (e.kind == InputEvent::Kind::Quit) return false;
+    // The developer's key is the engine's, not the game's.
+    size_t before = input.size();
+    std::erase_if(input, [](const InputEvent& e) {
+        return e.kind == InputEvent::Kind::Key && e.key == "F3";
+    });
+    if ((before - input.size()) % 2 == 1) {
+        w.overlay = !w.overlay;
+        if (!w.overlay) display_->SetOverlay("");
+        w.figures = {};
+    }
+    auto now = Clock::now();
+    float dt = std::chrono::duration<float>(now - w.last).count();
+    w.last = now;
+    // A stalled window (dragged, suspended) must not jump the game by seconds at once.
+    dt = std::min(dt, 0.1f);
+    if (fixedClock_) fixedClock_->Advance(dt);
+    loop_->Tick(dt, input, display_.get());
+    // Sound starts once the first frame is up: opening the device would only delay it.
+    if (!w.audioReady) {
+        w.audioReady = true;
+        audio_->Prepare();
+    }
+    auto worked = Clock::now();
+    if (w.overlay) {
+        w.figures.Add(std::chrono::duration<double, std::milli>(worked - now).count(),
+                      loop_->drewLastFrame());
+        if (w.figures.seconds(now) >= 0.25) {
+            Display::FrameStats stats = display_->frameStats();
+            display_->SetOverlay(
+                w.figures.Text(stats.drawCalls, stats.walked, SceneObject::liveCount()));
+            w.figures = {};
+        }
+    }
+    w.still = loop_->drewLastFrame() || !input.empty() ? 0 : w.still + 1;
+    const auto period = w.still >= 12 ? WindowPacing::kIdle : WindowPacing::kBusy;
+    w.due += period;
+    if (w.due < worked - period) w.due = worked;  // fell behind: do not rush to catch up
+    waitMs = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(w.due - Clock::now()).count());
+    return true;
+}
+
+int GameApp::RunWindow() {
+    int waitMs = 0;
+    while (WindowPass(waitMs))
+        if (waitMs > 0) display_->WaitForEvents(waitMs);
+    return 0;
 }
 
 int GameApp::Run(const Options& options) {

@@ -48,7 +48,13 @@ class GameApp {
     KeyValueStore& store() { return *store_; }
     FrameLoop& loop() { return *loop_; }
 
+    // One pass of the window's loop (input, a tick, the frame overlay): false once the player
+    // quits. `waitMs` is how long the next pass can wait for input. The browser calls it from
+    // its frame callback; a desktop window loops over it.
+    bool WindowPass(int& waitMs);
+
   private:
+    struct WindowPacing;
     int RunWindow();
 
     Options options_;
@@ -66,6 +72,7 @@ class GameApp {
     Catalogue catalogue_;
     std::unique_ptr<GameScene> scene_;
     std::unique_ptr<FrameLoop> loop_;
+    std::unique_ptr<WindowPacing> pacing_;
 };
 
 }  // namespace quorvel

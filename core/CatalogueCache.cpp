@@ -23,9 +23,11 @@ namespace {
 constexpr uint32_t kMagic = 0x54435651;  // "QVCT"
 constexpr uint32_t kVersion = 2;         // 2: levels carry their grade and tricks
 
-// A field added to these must be written and read below as well; their sizes give it away.
-static_assert(sizeof(PicturePart) == 128 && sizeof(LevelContent) == 120 &&
-                  sizeof(PackContent) == 104 && sizeof(SetContent) == 88 && sizeof(Catalogue) == 48,
+// A field added to these must be written and read below as well; their sizes give it away
+// (the sizes are the 64-bit desktop's; the check is enough on one).
+static_assert(sizeof(void*) != 8 || (sizeof(PicturePart) == 128 && sizeof(LevelContent) == 120 &&
+                                     sizeof(PackContent) == 104 && sizeof(SetContent) == 88 &&
+                                     sizeof(Catalogue) == 48),
               "the catalogue's records changed: keep CatalogueCache's Write and Read in step");
 
 class Writer {

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 #include "platform/Clock.h"
@@ -24,8 +26,18 @@ nlohmann::json Items(const std::vector<GameplayItem>& items) {
 // Shortest text that reads back as the same double, with a dot whatever the locale.
 std::string InvariantNumber(double value) {
     char text[64];
+#if defined(__cpp_lib_to_chars)
     const auto written = std::to_chars(text, text + sizeof text, value);
     return std::string(text, written.ptr);
+#else
+    // No floating-point to_chars in the browser build's library: the fewest digits that read
+    // back as the same value (the C locale is the only one the game runs in).
+    for (int digits = 1; digits <= 17; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, value);
+        if (std::strtod(text, nullptr) == value) break;
+    }
+    return text;
+#endif
 }
 
 void LogAdjustEvent(const PurchasePayload& payload, const ValidationResponse& response,

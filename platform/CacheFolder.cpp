@@ -10,6 +10,10 @@
 namespace quorvel {
 
 std::string CacheFolder::DefaultRoot() {
+#ifdef __EMSCRIPTEN__
+    // A page's files live in memory: a cache there would only hold its pictures twice.
+    return {};
+#endif
     if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg)
         return std::string(xdg) + "/quorvel";
     if (const char* home = std::getenv("HOME"); home && *home)

@@ -533,6 +533,7 @@ int KeyValueStore::Commit() {
     }
     dirty_.clear();
     clearAll_ = false;
+    if (onCommitted_) onCommitted_();
     return SQLITE_OK;
 }
 

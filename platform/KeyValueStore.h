@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -53,6 +54,9 @@ class KeyValueStore {
     void DeleteAll();
     // Forces a full sync to the disk.
     void Save();
+    // Told after every transaction that reached the file (a page copies the file out to the
+    // browser's storage then).
+    void SetOnCommitted(std::function<void()> listener) { onCommitted_ = std::move(listener); }
 
     // Writes made between BeginBatch and EndBatch reach the disk together or not at all (a kill
     // in between keeps none of them). Batches nest; the outermost EndBatch commits.
@@ -119,6 +123,7 @@ class KeyValueStore {
     sqlite3_stmt* begin_ = nullptr;
     sqlite3_stmt* commit_ = nullptr;
     int batchDepth_ = 0;
+    std::function<void()> onCommitted_;
 };
 
 }  // namespace quorvel

@@ -54,6 +54,10 @@ class HttpsClient {
 
     // One request on its way; the client's own.
     struct Transfer;
+#ifdef __EMSCRIPTEN__
+    // The browser's fetch answered one of this client's transfers.
+    void Finish(Transfer* transfer, HttpsResponse response);
+#endif
 
   private:
     void Run();

@@ -51,7 +51,7 @@ Loaded<TtfCalls>& TtfState() {
     return state;
 }
 
-bool ResolveTtf(void* library, TtfCalls& c, std::string& missing) {
+[[maybe_unused]] bool ResolveTtf(void* library, TtfCalls& c, std::string& missing) {
     decltype(&TTF_Init) init = nullptr;
     decltype(&TTF_WasInit) wasInit = nullptr;
     bool all = Resolve(library, "TTF_Init", init, missing) &&
@@ -73,7 +73,7 @@ bool ResolveTtf(void* library, TtfCalls& c, std::string& missing) {
     return true;
 }
 
-bool ResolveMixer(void* library, MixerCalls& c, std::string& missing) {
+[[maybe_unused]] bool ResolveMixer(void* library, MixerCalls& c, std::string& missing) {
     return Resolve(library, "Mix_OpenAudio", c.OpenAudio, missing) &&
            Resolve(library, "Mix_CloseAudio", c.CloseAudio, missing) &&
            Resolve(library, "Mix_AllocateChannels", c.AllocateChannels, missing) &&
@@ -86,6 +86,30 @@ bool ResolveMixer(void* library, MixerCalls& c, std::string& missing) {
 
 }  // namespace
 
+#ifdef __EMSCRIPTEN__
+// A page loads its whole program at once: both libraries are linked in and only started here.
+const TtfCalls* SdlLibraries::Ttf() {
+    auto& s = TtfState();
+    if (s.tried) return s.ok ? &s.calls : nullptr;
+    s.tried = true;
+    if (!TTF_WasInit() && TTF_Init() != 0) {
+        Log::Error(std::string("Fonts unavailable: ") + SDL_GetError());
+        return nullptr;
+    }
+    s.calls = {&TTF_OpenFont,   &TTF_OpenFontRW,         &TTF_CloseFont,
+               &TTF_FontHeight, &TTF_FontLineSkip,       &TTF_GlyphIsProvided32,
+               &TTF_SizeUTF8,   &TTF_RenderUTF8_Blended, &TTF_Quit};
+    s.ok = true;
+    return &s.calls;
+}
+
+const MixerCalls* SdlLibraries::Mixer() {
+    static const MixerCalls calls{&Mix_OpenAudio,   &Mix_CloseAudio, &Mix_AllocateChannels,
+                                  &Mix_LoadWAV_RW,  &Mix_FreeChunk,  &Mix_PlayChannelTimed,
+                                  &Mix_HaltChannel, &Mix_GroupOldest};
+    return &calls;
+}
+#else
 const TtfCalls* SdlLibraries::Ttf() {
     return LoadOnce(TtfState(), "libSDL2_ttf-2.0.so.0", "font library", ResolveTtf);
 }
@@ -94,6 +118,7 @@ const MixerCalls* SdlLibraries::Mixer() {
     static Loaded<MixerCalls> s;
     return LoadOnce(s, "libSDL2_mixer-2.0.so.0", "sound library", ResolveMixer);
 }
+#endif
 
 void SdlLibraries::Shutdown() {
     auto& s = TtfState();

@@ -4,7 +4,14 @@
 #include <cstring>
 #include <string_view>
 
+#ifdef __EMSCRIPTEN__
+#include <SDL2/SDL_image.h>
+
+#include "platform/Platform.h"
+#endif
+
 #include "platform/Log.h"
+#include "platform/sdl/EmojiFiles.h"
 #include "platform/sdl/Pixels.h"
 #include "platform/sdl/SdlLibraries.h"
 
@@ -171,9 +178,16 @@ TTF_Font* TextRasterizer::EmojiFont() {
 
 SDL_Surface* TextRasterizer::EmojiGlyph(const std::string& cluster) {
     if (auto* glyph = emojiGlyphs_.Get(cluster)) return glyph->get();
+#ifdef __EMSCRIPTEN__
+    // The page ships the emoji its content uses as pictures, not the whole colour font.
+    const std::string file = Platform::Get().assetsDir + "/emoji/" + EmojiFiles::Name(cluster);
+    SurfacePtr glyph = ToArgb(IMG_Load(file.c_str()));
+    if (!glyph && reported_.insert(file).second) Log::Error("No picture for emoji " + file);
+#else
     TTF_Font* font = EmojiFont();
     if (!font) return nullptr;
     SurfacePtr glyph = ToArgb(Ttf().RenderUTF8_Blended(font, cluster.c_str(), kWhite));
+#endif
     if (!glyph) return nullptr;
     size_t cost = static_cast<size_t>(glyph->w) * glyph->h * 4;
     return emojiGlyphs_.Put(cluster, std::move(glyph), cost).get();

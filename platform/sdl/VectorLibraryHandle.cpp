@@ -44,6 +44,13 @@ std::vector<std::string> Candidates() {
 
 const VectorLibraryHandle* VectorLibraryHandle::Get(const std::string& why) {
     State& s = Library();
+#ifdef __EMSCRIPTEN__
+    // The page's own calls, linked in (see platform/web/WebVectorLibrary.cpp).
+    (void)why;
+    s.tried = s.ok = true;
+    s.calls = {quorvel_vector_size, quorvel_vector_render, quorvel_rounded_rect, quorvel_paint};
+    return &s.calls;
+#endif
     if (s.tried) return s.ok ? &s.calls : nullptr;
     s.tried = true;
     std::string failure;

@@ -1,0 +1,268 @@
+// The browser's vector art calls: no SVG library is shipped to the page. Every SVG was drawn on
+// the build machine into a PNG beside it, larger than the game draws it on a phone, and is
+// filtered down to the size asked for here; rounded boxes and painting are done in plain code.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Platform.h"
+#include "platform/vector/VectorLibrary.h"
+
+namespace {
+
+void Say(char* error, int size, const std::string& text) {
+    if (error && size > 0) std::snprintf(error, static_cast<size_t>(size), "%s", text.c_str());
+}
+
+// The documents' own sizes, written by the build beside the pictures: "<path under assets>
+// <width> <height>" a line.
+const std::unordered_map<std::string, std::pair<double, double>>& Sizes() {
+    static const auto sizes = [] {
+        std::unordered_map<std::string, std::pair<double, double>> out;
+        std::ifstream in(quorvel::Platform::Get().assetsDir + "/raster-sizes.txt");
+        std::string line;
+        while (std::getline(in, line)) {
+            std::istringstream fields(line);
+            std::string path;
+            double w = 0, h = 0;
+            if (fields >> path >> w >> h) out[path] = {w, h};
+        }
+        return out;
+    }();
+    return sizes;
+}
+
+std::string UnderAssets(const std::string& file) {
+    const std::string& assets = quorvel::Platform::Get().assetsDir;
+    if (file.rfind(assets + "/", 0) == 0) return file.substr(assets.size() + 1);
+    return file;
+}
+
+struct Image {
+    int w = 0, h = 0;
+    std::vector<uint32_t> px;  // premultiplied 0xAARRGGBB
+};
+
+uint32_t Premultiply(uint32_t p) {
+    uint32_t a = p >> 24;
+    if (a == 255) return p;
+    auto m = [a](uint32_t c) { return (c * a + 127) / 255; };
+    return (a << 24) | (m((p >> 16) & 255) << 16) | (m((p >> 8) & 255) << 8) | m(p & 255);
+}
+
+uint32_t Unpremultiply(uint32_t p) {
+    uint32_t a = p >> 24;
+    if (a == 0 || a == 255) return a == 0 ? 0 : p;
+    auto un = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
+    return (a << 24) | (un((p >> 16) & 255) << 16) | (un((p >> 8) & 255) << 8) | un(p & 255);
+}
+
+// A box filter to half size, so that what bilinear filtering then reads is never more than
+// twice as dense as the target.
+Image Halve(const Image& in) {
+    Image out;
+    out.w = std::max(1, in.w / 2);
+    out.h = std::max(1, in.h / 2);
+    out.px.resize(static_cast<size_t>(out.w) * out.h);
+    for (int y = 0; y < out.h; ++y)
+        for (int x = 0; x < out.w; ++x) {
+            uint32_t sum[4] = {0, 0, 0, 0};
+            for (int dy = 0; dy < 2; ++dy)
+                for (int dx = 0; dx < 2; ++dx) {
+                    int sx = std::min(in.w - 1, x * 2 + dx), sy = std::min(in.h - 1, y * 2 + dy);
+                    uint32_t p = in.px[static_cast<size_t>(sy) * in.w + sx];
+                    for (int c = 0; c < 4; ++c) sum[c] += (p >> (c * 8)) & 255;
+                }
+            uint32_t p = 0;
+            for (int c = 0; c < 4; ++c) p |= ((sum[c] + 2) / 4) << (c * 8);
+            out.px[static_cast<size_t>(y) * out.w + x] = p;
+        }
+    return out;
+}
+
+// Premultiplied bilinear sample at (x, y) in pixel units (pixel centres at .5); transparent
+// outside the image.
+uint32_t Sample(const Image& img, double x, double y) {
+    x -= 0.5;
+    y -= 0.5;
+    const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+    const double fx = x - x0, fy = y - y0;
+    double acc[4] = {0, 0, 0, 0};
+    for (int dy = 0; dy < 2; ++dy)
+        for (int dx = 0; dx < 2; ++dx) {
+            const int sx = x0 + dx, sy = y0 + dy;
+            if (sx < 0 || sy < 0 || sx >= img.w || sy >= img.h) continue;
+            const double weight = (dx ? fx : 1 - fx) * (dy ? fy : 1 - fy);
+            const uint32_t p = img.px[static_cast<size_t>(sy) * img.w + sx];
+            for (int c = 0; c < 4; ++c) acc[c] += weight * ((p >> (c * 8)) & 255);
+        }
+    uint32_t p = 0;
+    for (int c = 0; c < 4; ++c)
+        p |= static_cast<uint32_t>(std::clamp(acc[c] + 0.5, 0.0, 255.0)) << (c * 8);
+    return p;
+}
+
+// Halves until one more halving would go below the scale asked for.
+const Image& Level(std::vector<Image>& levels, double scale) {
+    size_t i = 0;
+    while (scale < 0.5 && levels[i].w > 1 && levels[i].h > 1) {
+        if (i + 1 == levels.size()) levels.push_back(Halve(levels[i]));
+        ++i;
+        scale *= 2;
+    }
+    return levels[i];
+}
+
+bool Load(const std::string& file, Image& out) {
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    if (!loaded) return false;
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    if (!argb) return false;
+    out.w = argb->w;
+    out.h = argb->h;
+    out.px.resize(static_cast<size_t>(out.w) * out.h);
+    for (int y = 0; y < out.h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(
+            static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
+        for (int x = 0; x < out.w; ++x)
+            out.px[static_cast<size_t>(y) * out.w + x] = Premultiply(row[x]);
+    }
+    SDL_FreeSurface(argb);
+    return true;
+}
+
+uint32_t* Row(void* pixels, int pitch, int y) {
+    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) +
+                                       static_cast<size_t>(y) * pitch);
+}
+
+}  // namespace
+
+extern "C" {
+
+int quorvel_vector_size(const char* file, double* width, double* height, char* error,
+                        int errorSize) {
+    auto it = Sizes().find(UnderAssets(file));
+    if (it == Sizes().end()) {
+        Say(error, errorSize, "not drawn by the build (no entry in raster-sizes.txt)");
+        return 0;
+    }
+    *width = it->second.first;
+    *height = it->second.second;
+    return 1;
+}
+
+int quorvel_vector_render(const char* file, int width, int height, void* pixels, int pitch,
+                          char* error, int errorSize) {
+    std::vector<Image> levels(1);
+    if (!Load(std::string(file) + ".png", levels[0])) {
+        Say(error, errorSize,
+            std::string("its drawing ") + file + ".png cannot be read: " + IMG_GetError());
+        return 0;
+    }
+    const double scale = std::min(static_cast<double>(width) / levels[0].w,
+                                  static_cast<double>(height) / levels[0].h);
+    const Image& src = Level(levels, scale);
+    const double sx = static_cast<double>(src.w) / width, sy = static_cast<double>(src.h) / height;
+    for (int y = 0; y < height; ++y) {
+        uint32_t* row = Row(pixels, pitch, y);
+        for (int x = 0; x < width; ++x)
+            row[x] = Unpremultiply(Sample(src, (x + 0.5) * sx, (y + 0.5) * sy));
+    }
+    return 1;
+}
+
+int quorvel_rounded_rect(int width, int height, double radius, void* pixels, int pitch) {
+    if (width <= 0 || height <= 0) return 0;
+    const double r = std::clamp<double>(radius, 0, std::min(width, height) / 2.0);
+    // Coverage of a pixel by the box, from 4 x 4 samples where a corner's curve crosses it.
+    auto inside = [&](double x, double y) {
+        const double cx = std::clamp(x, r, width - r), cy = std::clamp(y, r, height - r);
+        const double dx = x - cx, dy = y - cy;
+        return dx * dx + dy * dy <= r * r;
+    };
+    for (int y = 0; y < height; ++y) {
+        uint32_t* row = Row(pixels, pitch, y);
+        for (int x = 0; x < width; ++x) {
+            const bool corner = (x < r || x + 1 > width - r) && (y < r || y + 1 > height - r);
+            int covered = 16;
+            if (corner) {
+                covered = 0;
+                for (int j = 0; j < 4; ++j)
+                    for (int i = 0; i < 4; ++i)
+                        covered += inside(x + (i + 0.5) / 4, y + (j + 0.5) / 4);
+            }
+            const uint32_t a = static_cast<uint32_t>((covered * 255 + 8) / 16);
+            row[x] = (a << 24) | 0x00FFFFFFu;
+        }
+    }
+    return 1;
+}
+
+int quorvel_paint(void* target, int width, int height, int pitch, const void* source,
+                  int sourceWidth, int sourceHeight, int sourcePitch, double x, double y,
+                  double radians, int flipX, int flipY, double scaleX, double scaleY) {
+    if (scaleX == 0 || scaleY == 0 || sourceWidth <= 0 || sourceHeight <= 0) return 1;
+    std::vector<Image> levels(1);
+    Image& base = levels[0];
+    base.w = sourceWidth;
+    base.h = sourceHeight;
+    base.px.resize(static_cast<size_t>(base.w) * base.h);
+    for (int row = 0; row < base.h; ++row) {
+        const auto* in = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(source) +
+                                                           static_cast<size_t>(row) * sourcePitch);
+        std::copy(in, in + base.w, base.px.begin() + static_cast<ptrdiff_t>(row) * base.w);
+    }
+    const double fx = (flipX ? -1 : 1) * scaleX, fy = (flipY ? -1 : 1) * scaleY;
+    const Image& src = Level(levels, std::min(std::abs(fx), std::abs(fy)));
+    const double kx = static_cast<double>(src.w) / sourceWidth,
+                 ky = static_cast<double>(src.h) / sourceHeight;
+    const double c = std::cos(radians), s = std::sin(radians);
+    // The source's corners on the target bound the pixels to visit.
+    double minX = width, minY = height, maxX = 0, maxY = 0;
+    for (int corner = 0; corner < 4; ++corner) {
+        const double u = ((corner & 1) ? 0.5 : -0.5) * sourceWidth * fx;
+        const double v = ((corner & 2) ? 0.5 : -0.5) * sourceHeight * fy;
+        const double tx = x + c * u - s * v, ty = y + s * u + c * v;
+        minX = std::min(minX, tx);
+        maxX = std::max(maxX, tx);
+        minY = std::min(minY, ty);
+        maxY = std::max(maxY, ty);
+    }
+    const int x0 = std::max(0, static_cast<int>(std::floor(minX)) - 1);
+    const int x1 = std::min(width, static_cast<int>(std::ceil(maxX)) + 1);
+    const int y0 = std::max(0, static_cast<int>(std::floor(minY)) - 1);
+    const int y1 = std::min(height, static_cast<int>(std::ceil(maxY)) + 1);
+    for (int ty = y0; ty < y1; ++ty) {
+        uint32_t* row = Row(target, pitch, ty);
+        for (int tx = x0; tx < x1; ++tx) {
+            // Back through the turn and the scale to the source.
+            const double dx = tx + 0.5 - x, dy = ty + 0.5 - y;
+            const double u = (c * dx + s * dy) / fx + sourceWidth / 2.0;
+            const double v = (-s * dx + c * dy) / fy + sourceHeight / 2.0;
+            if (u < -1 || v < -1 || u > sourceWidth + 1 || v > sourceHeight + 1) continue;
+            const uint32_t p = Sample(src, u * kx, v * ky);
+            const uint32_t a = p >> 24;
+            if (a == 0) continue;
+            const uint32_t t = row[tx];
+            uint32_t out = 0;
+            for (int ch = 0; ch < 4; ++ch) {
+                const uint32_t sc = (p >> (ch * 8)) & 255, tc = (t >> (ch * 8)) & 255;
+                out |= std::min<uint32_t>(255, sc + (tc * (255 - a) + 127) / 255) << (ch * 8);
+            }
+            row[tx] = out;
+        }
+    }
+    return 1;
+}
+}

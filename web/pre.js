@@ -1,0 +1,75 @@
+// The page's side of the game: where its data and save live, the safe area, the save copied out
+// after every write, sound woken by the first touch, and what the page shows around the canvas.
+Module.canvas = document.getElementById('canvas');
+Module.preRun = Module.preRun || [];
+Module.preRun.push(function () {
+  ENV.QUORVEL_DATA_ROOT = '/game';
+  // The notch and home bar, from the browser's env(safe-area-inset-*), in device pixels.
+  var probe = document.getElementById('safe-area');
+  if (probe) {
+    var style = getComputedStyle(probe);
+    var ratio = window.devicePixelRatio || 1;
+    ENV.QUORVEL_SAFE_AREA = (parseFloat(style.paddingTop) || 0) * ratio + ',' +
+      (parseFloat(style.paddingBottom) || 0) * ratio;
+  }
+});
+
+// One copy out at a time; writes made during one are taken by the next.
+(function () {
+  var running = false, again = false;
+  Module.quorvelSaves = 0;
+  Module.quorvelSaveOut = function () {
+    if (running) { again = true; return; }
+    running = true;
+    var started = performance.now();
+    FS.syncfs(false, function (err) {
+      running = false;
+      Module.quorvelSaves++;
+      Module.quorvelLastSaveMs = performance.now() - started;
+      if (err) console.error('Quorvel: the save could not be written to this browser: ' + err);
+      if (again) { again = false; Module.quorvelSaveOut(); }
+    });
+  };
+  Module.quorvelSaving = function () { return running || again; };
+  // Leaving the page: whatever is still waiting goes now.
+  var flush = function () { if (Module.quorvelSaveOut && typeof FS !== 'undefined') Module.quorvelSaveOut(); };
+  document.addEventListener('visibilitychange', function () { if (document.hidden) flush(); });
+  window.addEventListener('pagehide', flush);
+})();
+
+// Browsers let a page make sound only after a gesture.
+(function () {
+  var wake = function () {
+    var sdl = Module.SDL2 || (typeof SDL2 !== 'undefined' ? SDL2 : null);
+    if (sdl && sdl.audioContext && sdl.audioContext.state === 'suspended') sdl.audioContext.resume();
+  };
+  ['pointerdown', 'touchend', 'keydown'].forEach(function (kind) {
+    window.addEventListener(kind, wake, true);
+  });
+})();
+
+Module.quorvelFirstFrame = function () {
+  Module.quorvelFirstFrameAt = performance.now();
+  var cover = document.getElementById('cover');
+  if (cover) cover.remove();
+};
+
+Module.quorvelFailed = function (why) {
+  var cover = document.getElementById('cover');
+  if (cover) cover.textContent = 'Quorvel cannot start: ' + why;
+};
+
+Module.print = function (text) { console.log(text); };
+Module.printErr = function (text) { console.warn(text); };
+
+// The record of what the outside services were sent, as a file for the player or tester.
+Module.quorvelDownloadEvents = function () {
+  var bytes;
+  try { bytes = FS.readFile('/save/events.jsonl'); } catch (e) { bytes = new Uint8Array(0); }
+  var link = document.createElement('a');
+  link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/x-ndjson' }));
+  link.download = 'events.jsonl';
+  document.body.appendChild(link);
+  link.click();
+  link.remove();
+};

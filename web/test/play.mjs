@@ -1,0 +1,198 @@
+// Plays the served browser build in Chromium, as a phone and as a tablet would, with touches:
+// level 1 solved on the on-screen keys, level 2 seen, the page reloaded and level 2 seen again
+// with the coins kept, then offline (the service worker serves everything) level 2 solved too.
+// Screenshots of both shapes go to SHOTS; the figures are printed as one JSON line.
+//
+//   node web/test/play.mjs URL SHOTS_DIR CONTENT_DIR [BARE_URL]
+import { execFileSync } from 'node:child_process';
+import { createRequire } from 'node:module';
+import { mkdirSync, readFileSync } from 'node:fs';
+import path from 'node:path';
+
+const [url, shots, contentDir, bareUrl] = process.argv.slice(2);
+if (!url || !shots || !contentDir) {
+  console.error('usage: node play.mjs URL SHOTS_DIR CONTENT_DIR [BARE_URL]');
+  process.exit(2);
+}
+mkdirSync(shots, { recursive: true });
+// Installed by scripts/web-test.sh outside the repository.
+const { chromium } = createRequire(path.join(process.env.PLAYWRIGHT_DIR || process.cwd(), 'x.js'))(
+  'playwright-core');
+
+const levels = JSON.parse(readFileSync(path.join(contentDir, 'levels/word_puzzles.json'), 'utf8'))
+  .packs[0].levels;
+const letters = (level) => level.answer.join('').replace(/[^A-Z]/g, '');
+
+function chromiumPath() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+    try { return execFileSync('which', [name], { encoding: 'utf8' }).trim(); } catch { /* next */ }
+  }
+  throw new Error('no chromium on PATH; set CHROMIUM');
+}
+
+const browser = await chromium.launch({
+  executablePath: chromiumPath(),
+  headless: true,
+  args: ['--disable-quic', '--no-first-run', '--disable-background-networking',
+         '--disable-component-update', '--disable-sync', '--use-angle=swiftshader',
+         '--enable-unsafe-swiftshader', '--autoplay-policy=user-gesture-required'],
+});
+
+const figures = {};
+const failures = [];
+function check(ok, what) {
+  if (!ok) failures.push(what);
+  console.log((ok ? 'ok   ' : 'FAIL ') + what);
+}
+
+async function until(page, test, what, seconds = 30) {
+  const end = Date.now() + seconds * 1000;
+  for (;;) {
+    const value = await test();
+    if (value) return value;
+    if (Date.now() > end) throw new Error('timed out waiting for ' + what);
+    await page.waitForTimeout(100);
+  }
+}
+
+const state = (page) => page.evaluate(() => {
+  const text = typeof Module !== 'undefined' && Module._quorvel_web_state
+    ? UTF8ToString(Module._quorvel_web_state()) : '';
+  return text ? JSON.parse(text) : null;
+});
+
+// Where to touch, in CSS pixels, or null.
+const where = (page, name, key = false) => page.evaluate(([name, key]) => {
+  const text = UTF8ToString(Module.ccall('quorvel_web_where', 'number', ['string', 'number'],
+                                         [name, key ? 1 : 0]));
+  if (!text) return null;
+  const [x, y] = text.split(',').map(Number);
+  const canvas = document.getElementById('canvas');
+  const box = canvas.getBoundingClientRect();
+  return { x: box.left + x * box.width / canvas.width, y: box.top + y * box.height / canvas.height };
+}, [name, key]);
+
+async function touch(page, name, key = false) {
+  const at = await until(page, () => where(page, name, key), name + ' on screen');
+  await page.touchscreen.tap(at.x, at.y);
+}
+
+async function started(page) {
+  await until(page, () => page.evaluate(() => typeof Module !== 'undefined' &&
+                                               Module.quorvelFirstFrameAt), 'the first frame', 60);
+  return page.evaluate(() => Module.quorvelFirstFrameAt);
+}
+
+async function solve(page, level) {
+  for (const letter of letters(level)) {
+    await touch(page, letter, true);
+    await page.waitForTimeout(40);
+  }
+}
+
+// From a solved level's complete screen to the next level, as a player leaves it.
+async function nextLevel(page, number) {
+  await until(page, async () => {
+    const s = await state(page);
+    if (s && s.levelText === 'Level ' + number && s.panels.includes('PuzzlePanel') &&
+        !s.panels.includes('LevelCompletePanel'))
+      return true;
+    for (const button of ['giftEarnedGiftButton', 'giftCollectButton', 'noThanksButton']) {
+      const at = await where(page, button);
+      if (at) { await page.touchscreen.tap(at.x, at.y); break; }
+    }
+    await page.waitForTimeout(400);
+    return false;
+  }, 'level ' + number, 40);
+}
+
+const saved = (page) => until(page, () => page.evaluate(() => !Module.quorvelSaving()), 'the save');
+
+async function play(shape, viewport, scale) {
+  const context = await browser.newContext({ viewport, deviceScaleFactor: scale, isMobile: true,
+                                             hasTouch: true });
+  const page = await context.newPage();
+  page.on('pageerror', (e) => failures.push(shape + ': page error ' + e.message));
+  let bytes = 0;
+  page.on('response', async (r) => { try { bytes += (await r.body()).length; } catch { /* sw */ } });
+
+  await page.goto(url);
+  figures[shape + 'FirstFrameColdMs'] = Math.round(await started(page));
+  figures[shape + 'FirstVisitBytes'] = bytes;
+  await page.screenshot({ path: path.join(shots, shape + '-1-level1.png') });
+  await touch(page, 'TutorialPanel/Card/okayButton');
+  await page.waitForTimeout(600);
+  await page.evaluate(() => Module._quorvel_web_frame_ms());
+  await solve(page, levels[0]);
+  await page.waitForTimeout(1500);
+  await page.screenshot({ path: path.join(shots, shape + '-2-solved.png') });
+  figures[shape + 'BusiestFrameMs'] = await page.evaluate(() => Module._quorvel_web_frame_ms());
+  await nextLevel(page, 2);
+  const before = await state(page);
+  check(before.levelText === 'Level 2', shape + ': level 1 solved by touch, level 2 shows');
+  check(before.numCoins > 0, shape + ': level 1 paid coins (' + before.numCoins + ')');
+  await page.screenshot({ path: path.join(shots, shape + '-3-level2.png') });
+  await saved(page);
+
+  // The service worker has the whole game once it controls the page.
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await until(page, () => page.evaluate(() => navigator.serviceWorker.controller !== null),
+              'the service worker');
+  await page.reload();
+  figures[shape + 'FirstFrameWarmMs'] = Math.round(await started(page));
+  const after = await until(page, async () => {
+    const s = await state(page);
+    return s && s.panels.includes('PuzzlePanel') ? s : null;
+  }, 'the level after a reload');
+  check(after.levelText === 'Level 2', shape + ': after a reload, level 2 again (' + after.levelText + ')');
+  check(after.numCoins === before.numCoins,
+        shape + ': after a reload, the coins kept (' + after.numCoins + ' of ' + before.numCoins + ')');
+
+  await context.setOffline(true);
+  await page.reload();
+  await started(page);
+  await until(page, async () => {
+    const s = await state(page);
+    return s && s.panels.includes('PuzzlePanel');
+  }, 'the level offline');
+  await solve(page, levels[1]);
+  await nextLevel(page, 3);
+  const offline = await state(page);
+  check(offline.levelText === 'Level 3', shape + ': offline, level 2 solved and level 3 shows');
+  await page.screenshot({ path: path.join(shots, shape + '-4-offline-level3.png') });
+  await touch(page, 'HeaderPanel/TopBar/homeButton');
+  await page.waitForTimeout(1500);
+  await page.screenshot({ path: path.join(shots, shape + '-5-home.png') });
+  await context.close();
+}
+
+// The bare reference: an SDL program that opens its canvas and presents one frame.
+async function bare() {
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3 });
+  const page = await context.newPage();
+  await page.goto(bareUrl);
+  await until(page, () => page.evaluate(() => window.bareFirstFrameAt), 'the bare frame', 30);
+  await page.reload();
+  const at = await until(page, () => page.evaluate(() => window.bareFirstFrameAt), 'the bare frame', 30);
+  figures.bareFirstFrameWarmMs = Math.round(at);
+  await context.close();
+}
+
+try {
+  await play('phone', { width: 390, height: 844 }, 3);
+  await play('tablet', { width: 820, height: 1180 }, 2);
+  if (bareUrl) {
+    await bare();
+    figures.firstFrameWarmRatio = +(figures.phoneFirstFrameWarmMs / figures.bareFirstFrameWarmMs).toFixed(2);
+  }
+} catch (e) {
+  failures.push(String(e && e.stack || e));
+} finally {
+  await browser.close();
+}
+console.log(JSON.stringify(figures));
+if (failures.length) {
+  console.error(failures.join('\n'));
+  process.exit(1);
+}
