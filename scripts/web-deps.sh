@@ -147,6 +147,8 @@ versions_of() { # newest first
 upstream_of() { local v="${1#*:}"; echo "${v%-*}"; }
 src_root="$root/src"
 mkdir -p "$src_root"
+unfetchable="$src_root/.unfetchable"
+[ -f "$unfetchable" ] && [ "$stamp" -nt "$unfetchable" ] && rm -f "$unfetchable"
 # fetch <source package> <upstream prefix>: prints the version now unpacked under $src_root.
 fetch() {
   local pkg="$1" want="$2" v d t x
@@ -155,6 +157,8 @@ fetch() {
     case "$(upstream_of "$v")" in "$want"*) ;; *) continue ;; esac
     d="$src_root/${pkg}_${v//:/_}"
     if [ -d "$d" ]; then echo "$v"; return; fi
+    # Tried and missing since the lists were last refreshed: not asked for again until then.
+    [ "$unfetchable" -nt "$stamp" ] && grep -qxF "$pkg=$v" "$unfetchable" && continue
     t="$(mktemp -d "$src_root/.fetch.XXXXXX")"
     if (cd "$t" && apt-get "${apt_opts[@]}" source -q "$pkg=$v" >"$t/log" 2>&1); then
       x="$(find "$t" -mindepth 1 -maxdepth 1 -type d | head -n1)"
@@ -164,6 +168,7 @@ fetch() {
       return
     fi
     log "could not fetch $pkg $v: $(grep -m1 '^E:' "$t/log" || tail -n1 "$t/log")"
+    echo "$pkg=$v" >> "$unfetchable"
     rm -rf "$t"
   done
 }
