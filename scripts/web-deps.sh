@@ -385,7 +385,9 @@ EOF
   done > "$P/libs"
   echo >> "$P/libs"
   # SDL's audio reaches for two of Emscripten's JS helpers that only its own port asks to include.
-  echo "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=\$autoResumeAudioContext,\$dynCall" > "$P/ldflags"
+  # Their names start with '$', which build tools escape in ways emcc does not undo: a response file.
+  echo '-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=$autoResumeAudioContext,$dynCall' > "$P/link.rsp"
+  echo "@$prefix/link.rsp" > "$P/ldflags"
   { for s in "${sources[@]}"; do IFS=: read -r name pkg _ <<< "$s"; echo "$pkg ${ver[$name]}"; done
     echo "$emcc_version"; echo "opt $opt"; } > "$P/versions"
 }
