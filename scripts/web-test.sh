@@ -29,6 +29,6 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 bare=""
-[ -f "$out/bare/index.html" ] && bare="http://127.0.0.1:$port/bare/index.html"
+[ -f "$out/bare/index.html" ] && bare="http://127.0.0.1:$port/bare/index.html?app=bare"
 PLAYWRIGHT_DIR="$tools" node "$here/web/test/play.mjs" "http://127.0.0.1:$port/index.html" \
   "$out/shots" "$here/content" $bare

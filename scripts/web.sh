@@ -40,6 +40,15 @@ emcmake cmake -S "$here" -B "$out/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 ninja -C "$out/cmake" quorvel
 cp "$out/cmake/quorvel.js" "$out/cmake/quorvel.wasm" "$out/"
 
+# The bare reference the page's start is measured against: SDL alone, one frame.
+mkdir -p "$out/bare"
+read -r cflags < "$prefix/cflags"
+read -r ldflags < "$prefix/ldflags"
+# shellcheck disable=SC2086
+emcc -O2 -Wall -Werror $cflags "$here/tools/web/bare.c" "$prefix/lib/libSDL2.a" -O2 \
+  -sALLOW_MEMORY_GROWTH=1 "$ldflags" -o "$out/bare/bare.js"
+cp "$here/tools/web/page.html" "$out/bare/index.html"
+
 python3 /usr/share/emscripten/tools/file_packager.py "$out/quorvel.data" \
   --preload "$stage@/game" --js-output="$out/quorvel-data.js" --no-node >/dev/null
 

@@ -6,6 +6,10 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+
+EM_JS(void, quorvel_download_file, (const char* path), {
+    if (Module.quorvelDownload) Module.quorvelDownload(UTF8ToString(path));
+});
 #endif
 
 #include "platform/Log.h"
@@ -25,11 +29,7 @@ void SdlServices::SetClipboardText(const std::string& text) {
 
 void SdlServices::OfferFile(const std::string& path) {
 #ifdef __EMSCRIPTEN__
-    EM_ASM(
-        {
-            if (Module.quorvelDownload) Module.quorvelDownload(UTF8ToString($0));
-        },
-        path.c_str());
+    quorvel_download_file(path.c_str());
 #else
     const std::string folder = std::filesystem::path(path).parent_path().string();
     Log::Info("File " + path + ": showing its folder");

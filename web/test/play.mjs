@@ -172,7 +172,70 @@ async function play(shape, viewport, scale) {
   await touch(page, 'HeaderPanel/TopBar/homeButton');
   await page.waitForTimeout(1500);
   await page.screenshot({ path: path.join(shots, shape + '-5-home.png') });
+  await tour(page, shape);
   await context.close();
+}
+
+// Every screen between levels, opened by touch as a player would, each one photographed.
+async function tour(page, shape) {
+  let n = 6;
+  const shows = async (panel) => {
+    await until(page, async () => (await state(page)).panels.includes(panel), panel, 10);
+    await page.waitForTimeout(900);  // the slide in
+  };
+  const shot = (name) => page.screenshot({ path: path.join(shots, `${shape}-${n++}-${name}.png`) });
+  const stops = [
+    ['the store', async () => { await touch(page, 'storeTab'); await shows('StorePanel'); await shot('store'); }],
+    ['the backgrounds', async () => {
+      await touch(page, 'stylizationTab');
+      await shows('BackgroundsStorePanel');
+      await shot('backgrounds');
+      await touch(page, 'BackgroundsStorePanel/closeButton');
+    }],
+    ['the tournament, with a name typed on the physical keyboard', async () => {
+      await touch(page, 'tournamentTab');
+      await touch(page, 'TournamentPopups/PlayerAvatarPanel/Card/nameInputBox');
+      await page.keyboard.type('Robin');
+      await page.waitForTimeout(300);
+      await shot('profile');
+      await touch(page, 'TournamentPopups/PlayerAvatarPanel/Card/okayButton');
+      await page.waitForTimeout(800);
+      const tutorial = await where(page, 'TournamentPopups/TournamentTutorialPanel/Card/okayButton');
+      if (tutorial) await page.touchscreen.tap(tutorial.x, tutorial.y);
+      await shows('TournamentPanel');
+      await touch(page, 'TournamentPanel/joinTournamentButton');
+      await until(page, async () => (await state(page)).tournament.active, 'the tournament', 10);
+      await page.waitForTimeout(900);
+      await shot('tournament');
+      const me = ((await state(page)).tournament.players || []).find((p) => p.me);
+      check(me && me.name.toUpperCase() === 'ROBIN', `${shape}: the typed name is the player's (${me && me.name})`);
+      await touch(page, 'TournamentPanel/closeButton');
+    }],
+    ['the daily puzzles', async () => { await touch(page, 'dailyTab'); await shows('LevelSelectPanel'); await shot('daily'); }],
+    ['the settings', async () => {
+      await touch(page, 'homeTab');
+      await shows('MainMenuPanel');
+      await touch(page, 'settingsButton');
+      await shows('SettingsPanel');
+      await shot('settings');
+      await touch(page, 'SettingsPanel/dialogBack/closeButton');
+    }],
+    ['the word puzzles\' levels', async () => {
+      await page.waitForTimeout(700);
+      await touch(page, 'wordPuzzlesLevelSelectButton');
+      await shows('LevelSelectPanel');
+      await shot('word-levels');
+    }],
+  ];
+  for (const [name, step] of stops) {
+    try {
+      await step();
+      check(true, `${shape}: ${name}`);
+    } catch (e) {
+      check(false, `${shape}: ${name}: ${e.message}`);
+      await shot('failed');
+    }
+  }
 }
 
 // The bare reference: an SDL program that opens its canvas and presents one frame.
@@ -180,9 +243,9 @@ async function bare() {
   const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3 });
   const page = await context.newPage();
   await page.goto(bareUrl);
-  await until(page, () => page.evaluate(() => window.bareFirstFrameAt), 'the bare frame', 30);
+  await until(page, () => page.evaluate(() => window.firstFrameMs), 'the bare frame', 30);
   await page.reload();
-  const at = await until(page, () => page.evaluate(() => window.bareFirstFrameAt), 'the bare frame', 30);
+  const at = await until(page, () => page.evaluate(() => window.firstFrameMs), 'the bare frame', 30);
   figures.bareFirstFrameWarmMs = Math.round(at);
   await context.close();
 }
