@@ -200,11 +200,11 @@ async function tour(page, shape) {
       await shot('profile');
       await touch(page, 'TournamentPopups/PlayerAvatarPanel/Card/okayButton');
       await page.waitForTimeout(800);
-      const tutorial = await where(page, 'TournamentPopups/TournamentTutorialPanel/Card/okayButton');
-      if (tutorial) await page.touchscreen.tap(tutorial.x, tutorial.y);
       await shows('TournamentPanel');
       await touch(page, 'TournamentPanel/joinTournamentButton');
       await until(page, async () => (await state(page)).tournament.active, 'the tournament', 10);
+      // Joining the first time explains the race.
+      await touch(page, 'TournamentPopups/TournamentTutorialPanel/Card/okayButton');
       await page.waitForTimeout(900);
       await shot('tournament');
       const me = ((await state(page)).tournament.players || []).find((p) => p.me);
