@@ -231,8 +231,14 @@ bool GameApp::Setup(const Options& options, std::string& error) {
 }
 
 void GameApp::Frame(const std::vector<InputEvent>& input) {
+    const auto start = std::chrono::steady_clock::now();
     if (fixedClock_) fixedClock_->Advance(kFrameTime);
     loop_->Tick(kFrameTime, input, drawEveryFrame_ ? display_.get() : nullptr);
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    ++frameTimes_.frames;
+    frameTimes_.busiestMs = std::max(frameTimes_.busiestMs, ms);
+    frameTimes_.totalMs += ms;
 }
 
 void GameApp::DrawNow() {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/GameScene.h"
@@ -40,6 +41,14 @@ class GameApp {
     // screenshot (SetDrawEveryFrame(false)): nobody can see the frames in between.
     void Frame(const std::vector<InputEvent>& input = {});
     void SetDrawEveryFrame(bool draw) { drawEveryFrame_ = draw; }
+    // What the fixed frames since the last call cost in wall time (a developer's figure: the
+    // script's `frames`).
+    struct FrameTimes {
+        long frames = 0;
+        double busiestMs = 0;
+        double totalMs = 0;
+    };
+    FrameTimes TakeFrameTimes() { return std::exchange(frameTimes_, FrameTimes{}); }
     // Draws the current scene now (before a screenshot of a run that skips drawing).
     void DrawNow();
     GameScene& scene() { return *scene_; }
@@ -59,6 +68,7 @@ class GameApp {
 
     Options options_;
     bool drawEveryFrame_ = true;
+    FrameTimes frameTimes_;
     std::unique_ptr<DataFolderLock> folderLock_;
     std::unique_ptr<KeyValueStore> store_;
     std::unique_ptr<Clock> clock_;

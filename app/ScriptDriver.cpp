@@ -234,6 +234,14 @@ bool ScriptDriver::Execute(const std::string& line, bool& quit, std::string& err
         case Kind::State:
             out_ << JsonLine(State()) << std::endl;
             return true;
+        case Kind::Frames: {
+            const GameApp::FrameTimes times = app_.TakeFrameTimes();
+            out_ << JsonLine({{"frames", times.frames},
+                              {"busiestMs", times.busiestMs},
+                              {"totalMs", times.totalMs}})
+                 << std::endl;
+            return true;
+        }
         case Kind::Store:
             out_ << JsonLine(Store()) << std::endl;
             return true;

@@ -13,9 +13,10 @@ class SceneObject;
 
 // Runs a script of commands against a running game, one command a line:
 //   wait SECONDS | advance SECONDS | tap NAME-OR-PATH | press NAME-OR-PATH | release | type LETTERS
-//   | key NAME screenshot FILE.png state | store | catalogue | quit
-// Blank lines and lines starting with '#' are skipped. state, store and catalogue print one
-// JSON line each. A bad command or a missing object stops the run with exit code 2.
+//   | key NAME screenshot FILE.png state | store | catalogue | frames | quit
+// Blank lines and lines starting with '#' are skipped. state, store, catalogue and frames (what
+// the frames since the last one cost, in wall time) print one JSON line each. A bad command or a
+// missing object stops the run with exit code 2.
 class ScriptDriver {
   public:
     explicit ScriptDriver(GameApp& app, std::ostream* out = nullptr);

@@ -30,6 +30,7 @@ constexpr Word kWords[] = {
     {"store", Kind::Store, nullptr},
     {"catalogue", Kind::Catalogue, nullptr},
     {"quit", Kind::Quit, nullptr},
+    {"frames", Kind::Frames, nullptr},
 };
 
 }  // namespace

@@ -23,7 +23,8 @@ struct ScriptCommand {
         Store,
         Catalogue,
         Quit,
-        Advance
+        Advance,
+        Frames
     };
     Kind kind = Kind::None;     // None: a blank line or a comment
     std::string arg;            // the object, letters, key or file

@@ -52,7 +52,7 @@ target_link_options(quorvel PRIVATE
   # SDL's browser audio calls these from its own scripts.
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library-funcs.json
   -sEXPORTED_RUNTIME_METHODS=[FS,ccall,UTF8ToString]
-  -sEXPORTED_FUNCTIONS=[_main,_quorvel_web_start,_quorvel_web_frame_ms,_quorvel_web_state,_quorvel_web_where]
+  -sEXPORTED_FUNCTIONS=[_main,_quorvel_web_start,_quorvel_web_frames,_quorvel_web_state,_quorvel_web_where]
   -sMODULARIZE=0 -sENVIRONMENT=web
   --pre-js ${CMAKE_SOURCE_DIR}/web/pre.js)
 set_target_properties(quorvel PROPERTIES SUFFIX ".js")

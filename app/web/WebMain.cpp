@@ -24,7 +24,9 @@ namespace {
 
 std::unique_ptr<quorvel::GameApp> app;
 double nextPassAt = 0;
-double busiestMs = 0;  // since the page last asked
+// The passes since the page last asked, as the script's `frames` counts them on a desktop.
+long passes = 0;
+double busiestMs = 0, totalMs = 0;
 bool drawnOnce = false;
 
 // Mounts the browser's storage on /save and copies it in; then starts the game.
@@ -42,6 +44,8 @@ EM_JS(void, MountSave, (), {
 EM_JS(void, SaveOut, (), {
     if (Module.quorvelSaveOut) Module.quorvelSaveOut();
 });
+// The start's stages on the page's timeline, for its figures.
+EM_JS(void, Mark, (const char* stage), { performance.mark('quorvel-' + UTF8ToString(stage)); });
 EM_JS(void, FirstFrame, (), {
     if (Module.quorvelFirstFrame) Module.quorvelFirstFrame();
 });
@@ -60,7 +64,9 @@ void Pass(void*) {
         return;
     }
     const double done = emscripten_get_now();
+    ++passes;
     busiestMs = std::max(busiestMs, done - now);
+    totalMs += done - now;
     nextPassAt = done + std::max(0, waitMs) - 2;  // a display frame's slack
     if (!drawnOnce && app->loop().drewLastFrame()) {
         drawnOnce = true;
@@ -73,6 +79,7 @@ void Pass(void*) {
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void quorvel_web_start() {
+    Mark("save-in");
     quorvel::Options options;
     options.dataDir = "/save";
     double width = 0, height = 0;
@@ -86,6 +93,7 @@ EMSCRIPTEN_KEEPALIVE void quorvel_web_start() {
         StartFailed(error.c_str());
         return;
     }
+    Mark("set-up");
     app->store().SetOnCommitted([] { SaveOut(); });
     emscripten_set_main_loop_arg(Pass, nullptr, 0, 0);
 }
@@ -120,15 +128,19 @@ EMSCRIPTEN_KEEPALIVE const char* quorvel_web_where(const char* nameOrPath, int k
     return text.c_str();
 }
 
-// The longest window pass since the last call, in milliseconds (the page's speed figures).
-EMSCRIPTEN_KEEPALIVE double quorvel_web_frame_ms() {
-    const double busiest = busiestMs;
-    busiestMs = 0;
-    return busiest;
+// What the window passes since the last call cost, in milliseconds (the page's speed figures).
+EMSCRIPTEN_KEEPALIVE const char* quorvel_web_frames() {
+    static std::string text;
+    text = "{\"frames\":" + std::to_string(passes) + ",\"busiestMs\":" + std::to_string(busiestMs) +
+           ",\"totalMs\":" + std::to_string(totalMs) + "}";
+    passes = 0;
+    busiestMs = totalMs = 0;
+    return text.c_str();
 }
 }
 
 int main() {
+    Mark("main");
     MountSave();
     return 0;
 }

@@ -30,6 +30,7 @@ TEST(ScriptLine, ReadsEachCommandWithItsArgument) {
         {"catalogue", Kind::Catalogue, "", 0},
         {"quit", Kind::Quit, "", 0},
         {"advance 86400", Kind::Advance, "86400", 0},
+        {"frames", Kind::Frames, "", 0},
     };
     for (const Case& c : cases) {
         ScriptCommand command;

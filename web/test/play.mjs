@@ -137,11 +137,14 @@ async function play(shape, viewport, scale) {
   await page.screenshot({ path: path.join(shots, shape + '-1-level1.png') });
   await touch(page, 'TutorialPanel/Card/okayButton');
   await page.waitForTimeout(600);
-  await page.evaluate(() => Module._quorvel_web_frame_ms());
+  const frames = () => page.evaluate(() => JSON.parse(UTF8ToString(Module._quorvel_web_frames())));
+  await frames();
   await solve(page, levels[0]);
   await page.waitForTimeout(1500);
   await page.screenshot({ path: path.join(shots, shape + '-2-solved.png') });
-  figures[shape + 'BusiestFrameMs'] = await page.evaluate(() => Module._quorvel_web_frame_ms());
+  const solving = await frames();
+  figures[shape + 'BusiestFrameMs'] = +solving.busiestMs.toFixed(1);
+  figures[shape + 'MeanFrameMs'] = +(solving.totalMs / solving.frames).toFixed(1);
   await nextLevel(page, 2);
   const before = await state(page);
   check(before.levelText === 'Level 2', shape + ': level 1 solved by touch, level 2 shows');
@@ -155,6 +158,9 @@ async function play(shape, viewport, scale) {
               'the service worker');
   await page.reload();
   figures[shape + 'FirstFrameWarmMs'] = Math.round(await started(page));
+  figures[shape + 'WarmStages'] = await page.evaluate(() => Object.fromEntries(
+    performance.getEntriesByType('mark').filter((m) => m.name.startsWith('quorvel-'))
+      .map((m) => [m.name.slice(8), Math.round(m.startTime)])));
   const after = await playing(page);
   check(after.levelText === 'Level 2', shape + ': after a reload, level 2 again (' + after.levelText + ')');
   check(after.numCoins === before.numCoins,
