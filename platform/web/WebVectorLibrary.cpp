@@ -146,6 +146,51 @@ uint32_t* Row(void* pixels, int pitch, int y) {
                                        static_cast<size_t>(y) * pitch);
 }
 
+// One tap of a filter: the source index and the weight of the next one, out of 256.
+struct Tap {
+    int index;
+    uint32_t next;
+};
+
+std::vector<Tap> Taps(int from, int to) {
+    std::vector<Tap> taps(static_cast<size_t>(to));
+    const double step = static_cast<double>(from) / to;
+    for (int i = 0; i < to; ++i) {
+        const double at = std::clamp((i + 0.5) * step - 0.5, 0.0, from - 1.0);
+        const int index = std::min(static_cast<int>(at), std::max(0, from - 2));
+        taps[static_cast<size_t>(i)] = {index,
+                                        static_cast<uint32_t>(std::lround((at - index) * 256))};
+    }
+    return taps;
+}
+
+// Two channels at once: the blend of a and b, b weighted w of 256.
+inline uint32_t Mix(uint32_t a, uint32_t b, uint32_t w) {
+    const uint32_t lo = ((a & 0x00FF00FFu) * (256 - w) + (b & 0x00FF00FFu) * w) >> 8;
+    const uint32_t hi = (((a >> 8) & 0x00FF00FFu) * (256 - w) + ((b >> 8) & 0x00FF00FFu) * w) >> 8;
+    return (lo & 0x00FF00FFu) | ((hi & 0x00FF00FFu) << 8);
+}
+
+// The whole picture stretched to width x height, bilinear in whole numbers (a full-screen
+// background is millions of pixels), the edges clamped; out in straight alpha.
+void Resize(const Image& src, int width, int height, void* pixels, int pitch) {
+    const std::vector<Tap> xs = Taps(src.w, width), ys = Taps(src.h, height);
+    const int lastX = src.w - 1, lastY = src.h - 1;
+    for (int y = 0; y < height; ++y) {
+        const Tap ty = ys[static_cast<size_t>(y)];
+        const uint32_t* r0 = &src.px[static_cast<size_t>(ty.index) * src.w];
+        const uint32_t* r1 = &src.px[static_cast<size_t>(std::min(ty.index + 1, lastY)) * src.w];
+        uint32_t* row = Row(pixels, pitch, y);
+        for (int x = 0; x < width; ++x) {
+            const Tap tx = xs[static_cast<size_t>(x)];
+            const int x1 = std::min(tx.index + 1, lastX);
+            const uint32_t top = Mix(r0[tx.index], r0[x1], tx.next);
+            const uint32_t bottom = Mix(r1[tx.index], r1[x1], tx.next);
+            row[x] = Unpremultiply(Mix(top, bottom, ty.next));
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" {
@@ -172,13 +217,7 @@ int quorvel_vector_render(const char* file, int width, int height, void* pixels,
     }
     const double scale = std::min(static_cast<double>(width) / levels[0].w,
                                   static_cast<double>(height) / levels[0].h);
-    const Image& src = Level(levels, scale);
-    const double sx = static_cast<double>(src.w) / width, sy = static_cast<double>(src.h) / height;
-    for (int y = 0; y < height; ++y) {
-        uint32_t* row = Row(pixels, pitch, y);
-        for (int x = 0; x < width; ++x)
-            row[x] = Unpremultiply(Sample(src, (x + 0.5) * sx, (y + 0.5) * sy));
-    }
+    Resize(Level(levels, scale), width, height, pixels, pitch);
     return 1;
 }
 
