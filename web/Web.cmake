@@ -55,4 +55,5 @@ target_link_options(quorvel PRIVATE
   -sEXPORTED_FUNCTIONS=[_main,_quorvel_web_start,_quorvel_web_frames,_quorvel_web_state,_quorvel_web_where]
   -sMODULARIZE=0 -sENVIRONMENT=web
   --pre-js ${CMAKE_SOURCE_DIR}/web/pre.js)
-set_target_properties(quorvel PROPERTIES SUFFIX ".js")
+set_target_properties(quorvel PROPERTIES SUFFIX ".js" LINK_DEPENDS
+                      "${CMAKE_SOURCE_DIR}/web/pre.js;${CMAKE_SOURCE_DIR}/web/library-funcs.json")

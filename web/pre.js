@@ -74,3 +74,34 @@ Module.quorvelDownload = function (path) {
   link.click();
   link.remove();
 };
+
+// SDL asks WebGL whether a framebuffer is complete every time it switches render target, and each
+// such question makes the browser wait for the GPU to finish (over a second per level complete
+// screen in a software GL). A framebuffer's answer cannot change while the same texture is
+// attached to it, so it is asked once per attachment.
+(function () {
+  [typeof WebGLRenderingContext !== 'undefined' && WebGLRenderingContext,
+   typeof WebGL2RenderingContext !== 'undefined' && WebGL2RenderingContext].forEach(function (kind) {
+    if (!kind) return;
+    var gl = kind.prototype, bind = gl.bindFramebuffer, attach = gl.framebufferTexture2D,
+      check = gl.checkFramebufferStatus;
+    var complete = new WeakMap();  // framebuffer -> the texture it was found complete with
+    gl.bindFramebuffer = function (target, framebuffer) {
+      this.quorvelFramebuffer = framebuffer;
+      return bind.call(this, target, framebuffer);
+    };
+    gl.framebufferTexture2D = function (target, attachment, textarget, texture, level) {
+      if (this.quorvelFramebuffer) this.quorvelFramebuffer.quorvelTexture = texture;
+      return attach.call(this, target, attachment, textarget, texture, level);
+    };
+    gl.checkFramebufferStatus = function (target) {
+      var framebuffer = this.quorvelFramebuffer;
+      if (framebuffer && complete.get(framebuffer) === framebuffer.quorvelTexture)
+        return this.FRAMEBUFFER_COMPLETE;
+      var status = check.call(this, target);
+      if (framebuffer && status === this.FRAMEBUFFER_COMPLETE)
+        complete.set(framebuffer, framebuffer.quorvelTexture);
+      return status;
+    };
+  });
+})();
