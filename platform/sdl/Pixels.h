@@ -16,6 +16,15 @@ inline const uint32_t* Row(const SDL_Surface* s, int y) {
 
 // Premultiplied pixels (what cairo paints, what baking composes in) to the straight alpha SDL
 // blends, rounded to nearest.
+inline uint32_t UnpremultiplyPixel(uint32_t p) {
+    const uint32_t a = p >> 24;
+    if (a == 0 || a == 255) return p;
+    auto un = [a](uint32_t c) {
+        const uint32_t v = (c * 255 + a / 2) / a;
+        return v < 255 ? v : 255;
+    };
+    return (a << 24) | (un((p >> 16) & 255) << 16) | (un((p >> 8) & 255) << 8) | un(p & 255);
+}
 void Unpremultiply(SDL_Surface* surface);
 
 }  // namespace quorvel

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/sdl/Pixels.h"
 #include "platform/vector/VectorLibrary.h"
 
 namespace {
@@ -57,13 +58,6 @@ uint32_t Premultiply(uint32_t p) {
     if (a == 255) return p;
     auto m = [a](uint32_t c) { return (c * a + 127) / 255; };
     return (a << 24) | (m((p >> 16) & 255) << 16) | (m((p >> 8) & 255) << 8) | m(p & 255);
-}
-
-uint32_t Unpremultiply(uint32_t p) {
-    uint32_t a = p >> 24;
-    if (a == 0 || a == 255) return a == 0 ? 0 : p;
-    auto un = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
-    return (a << 24) | (un((p >> 16) & 255) << 16) | (un((p >> 8) & 255) << 8) | un(p & 255);
 }
 
 // A box filter to half size, so that what bilinear filtering then reads is never more than
@@ -141,7 +135,7 @@ bool Load(const std::string& file, Image& out) {
     return true;
 }
 
-uint32_t* Row(void* pixels, int pitch, int y) {
+uint32_t* PixelRow(void* pixels, int pitch, int y) {
     return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) +
                                        static_cast<size_t>(y) * pitch);
 }
@@ -180,13 +174,13 @@ void Resize(const Image& src, int width, int height, void* pixels, int pitch) {
         const Tap ty = ys[static_cast<size_t>(y)];
         const uint32_t* r0 = &src.px[static_cast<size_t>(ty.index) * src.w];
         const uint32_t* r1 = &src.px[static_cast<size_t>(std::min(ty.index + 1, lastY)) * src.w];
-        uint32_t* row = Row(pixels, pitch, y);
+        uint32_t* row = PixelRow(pixels, pitch, y);
         for (int x = 0; x < width; ++x) {
             const Tap tx = xs[static_cast<size_t>(x)];
             const int x1 = std::min(tx.index + 1, lastX);
             const uint32_t top = Mix(r0[tx.index], r0[x1], tx.next);
             const uint32_t bottom = Mix(r1[tx.index], r1[x1], tx.next);
-            row[x] = Unpremultiply(Mix(top, bottom, ty.next));
+            row[x] = quorvel::UnpremultiplyPixel(Mix(top, bottom, ty.next));
         }
     }
 }
@@ -231,7 +225,7 @@ int quorvel_rounded_rect(int width, int height, double radius, void* pixels, int
         return dx * dx + dy * dy <= r * r;
     };
     for (int y = 0; y < height; ++y) {
-        uint32_t* row = Row(pixels, pitch, y);
+        uint32_t* row = PixelRow(pixels, pitch, y);
         for (int x = 0; x < width; ++x) {
             const bool corner = (x < r || x + 1 > width - r) && (y < r || y + 1 > height - r);
             int covered = 16;
@@ -283,7 +277,7 @@ int quorvel_paint(void* target, int width, int height, int pitch, const void* so
     const int y0 = std::max(0, static_cast<int>(std::floor(minY)) - 1);
     const int y1 = std::min(height, static_cast<int>(std::ceil(maxY)) + 1);
     for (int ty = y0; ty < y1; ++ty) {
-        uint32_t* row = Row(target, pitch, ty);
+        uint32_t* row = PixelRow(target, pitch, ty);
         for (int tx = x0; tx < x1; ++tx) {
             // Back through the turn and the scale to the source.
             const double dx = tx + 0.5 - x, dy = ty + 0.5 - y;

@@ -200,7 +200,16 @@ async function tour(page, shape) {
     }],
     ['the tournament, with a name typed on the physical keyboard', async () => {
       await touch(page, 'tournamentTab');
-      await touch(page, 'TournamentPopups/PlayerAvatarPanel/Card/nameInputBox');
+      // The profile card grows in: the box takes focus only once it stands still.
+      const box = 'TournamentPopups/PlayerAvatarPanel/Card/nameInputBox';
+      await until(page, async () => {
+        const a = await where(page, box);
+        await page.waitForTimeout(250);
+        const b = await where(page, box);
+        return a && b && a.x === b.x && a.y === b.y;
+      }, 'the profile card to settle');
+      await touch(page, box);
+      await page.waitForTimeout(200);
       await page.keyboard.type('Robin');
       await page.waitForTimeout(300);
       await shot('profile');
