@@ -128,7 +128,8 @@ class Fields {
 
 }  // namespace
 
-LayoutLoader::LayoutLoader(std::string assetsDir) : assetsDir_(std::move(assetsDir)) {}
+LayoutLoader::LayoutLoader(std::string assetsDir)
+    : assetsDir_(std::move(assetsDir)), pictures_(assetsDir_) {}
 
 bool LayoutLoader::LoadFile(const std::string& path, SceneObject& parent, std::string& error) {
     if (chain_.empty()) objects_ = 0;
@@ -196,7 +197,7 @@ std::string LayoutLoader::Where(const std::string& path) const {
 
 bool LayoutLoader::CheckSprite(const std::string& sprite, std::string& error) const {
     if (assetsDir_.empty() || sprite.empty()) return true;
-    if (auto fault = AssetPath::PictureFault(assetsDir_, sprite)) {
+    if (auto fault = pictures_.Fault(sprite)) {
         error = "sprite " + Quote(sprite) + " " + *fault;
         return false;
     }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/AssetPath.h"
 #include "platform/SceneObject.h"
 
 namespace quorvel {
@@ -48,6 +49,7 @@ class LayoutLoader {
     bool CheckSprite(const std::string& sprite, std::string& error) const;
 
     std::string assetsDir_;
+    mutable AssetPath::Checker pictures_;
     std::vector<std::string> chain_;  // the files being read, outermost first
     size_t objects_ = 0;
 };

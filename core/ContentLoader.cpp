@@ -90,7 +90,7 @@ std::string Index(const std::string& base, const char* field, size_t i) {
 class SetFileReader {
   public:
     SetFileReader(std::string file, std::string assetsDir)
-        : file_(std::move(file)), assetsDir_(std::move(assetsDir)) {}
+        : file_(std::move(file)), assetsDir_(std::move(assetsDir)), pictures_(assetsDir_) {}
 
     SetContent Read(const json& root) {
         RequireObject(root, "");
@@ -327,8 +327,7 @@ class SetFileReader {
     }
 
     void CheckImagePath(const std::string& path, const std::string& where) const {
-        if (auto fault = AssetPath::PictureFault(assetsDir_, path))
-            Fail(where, "image " + Quote(path) + " " + *fault);
+        if (auto fault = pictures_.Fault(path)) Fail(where, "image " + Quote(path) + " " + *fault);
     }
 
     PicturePart ReadPart(const json& j, const std::string& where) const {
@@ -492,6 +491,7 @@ class SetFileReader {
 
     std::string file_;
     std::string assetsDir_;
+    mutable AssetPath::Checker pictures_;
 };
 
 }  // namespace

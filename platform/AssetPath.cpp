@@ -19,6 +19,10 @@ bool IsInside(const fs::path& file, const fs::path& folder) {
 
 std::optional<std::string> AssetPath::PictureFault(const std::string& assetsDir,
                                                    const std::string& path) {
+    return Checker(assetsDir).Fault(path);
+}
+
+std::optional<std::string> AssetPath::Checker::Fault(const std::string& path) {
     fs::path relative(path);
     bool escapes = path.empty() || relative.is_absolute() || path.find('\\') != path.npos ||
                    std::any_of(relative.begin(), relative.end(),
@@ -26,12 +30,21 @@ std::optional<std::string> AssetPath::PictureFault(const std::string& assetsDir,
     if (escapes) return "must be a path inside assets/";
     if (!path.ends_with(".svg") && !path.ends_with(".png")) return "must be an .svg or .png file";
     std::error_code ec;
-    if (!fs::is_regular_file(fs::path(assetsDir) / relative, ec))
-        return "does not exist under " + assetsDir;
-    // A link inside the folder may still lead out of it.
-    fs::path real = fs::canonical(fs::path(assetsDir) / relative, ec);
-    fs::path folder = ec ? fs::path() : fs::canonical(assetsDir, ec);
-    if (ec || !IsInside(real, folder)) return "leads outside " + assetsDir;
+    const fs::path file = fs::path(assetsDir_) / relative;
+    if (!fs::is_regular_file(file, ec)) return "does not exist under " + assetsDir_;
+    // A link inside the folder may still lead out of it: the file's folder resolved (once for
+    // all its pictures), then the file itself when it is a link.
+    const fs::path parent = file.parent_path();
+    auto known = resolved_.find(parent);
+    if (known == resolved_.end()) {
+        fs::path real = fs::canonical(parent, ec);
+        if (ec) return "leads outside " + assetsDir_;
+        known = resolved_.emplace(parent, std::move(real)).first;
+    }
+    const bool link = fs::is_symlink(fs::symlink_status(file, ec));
+    const fs::path real = link ? fs::canonical(file, ec) : known->second / file.filename();
+    if (!folder_ && !ec) folder_ = fs::canonical(assetsDir_, ec);
+    if (ec || !folder_ || !IsInside(real, *folder_)) return "leads outside " + assetsDir_;
     return std::nullopt;
 }
 

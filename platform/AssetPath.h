@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -13,6 +15,19 @@ class AssetPath {
     // "does not exist under ...", ...), or nullopt when it names a picture inside assetsDir.
     static std::optional<std::string> PictureFault(const std::string& assetsDir,
                                                    const std::string& relative);
+
+    // The same check for the many pictures of one load: each folder on their way is resolved
+    // once, not once a picture (resolving links is slow where the file system is a script's).
+    class Checker {
+      public:
+        explicit Checker(std::string assetsDir) : assetsDir_(std::move(assetsDir)) {}
+        std::optional<std::string> Fault(const std::string& relative);
+
+      private:
+        std::string assetsDir_;
+        std::optional<std::filesystem::path> folder_;  // assetsDir resolved
+        std::map<std::filesystem::path, std::filesystem::path> resolved_;
+    };
 };
 
 }  // namespace quorvel

@@ -30,6 +30,10 @@ class LayoutFiles : public ::testing::Test {
         std::ofstream(dir / "assets" / "sprites" / "coin.svg") << "<svg/>";
         std::ofstream(dir / "secret.svg") << "<svg/>";
         fs::create_symlink(dir / "secret.svg", dir / "assets" / "sprites" / "link.svg");
+        // A folder inside assets/ that is a link to one outside it.
+        fs::create_directories(dir / "outside");
+        std::ofstream(dir / "outside" / "far.svg") << "<svg/>";
+        fs::create_symlink(dir / "outside", dir / "assets" / "sprites" / "away");
         root = SceneObject::CreateRoot("Root");
     }
     void TearDown() override {
@@ -185,6 +189,10 @@ TEST_F(LayoutFiles, RefusesWhatItWouldOtherwiseDropOrMisread) {
          "A: image: sprite \"sprites/none.svg\" does not exist under"},
         {"sprite linked out of assets", R"({"name": "A", "image": {"sprite": "sprites/link.svg"}})",
          "A: image: sprite \"sprites/link.svg\" leads outside"},
+        {"sprite in a folder linked out of assets, after one that is inside",
+         R"({"name": "A", "image": {"sprite": "sprites/coin.svg"},
+             "children": [{"name": "B", "image": {"sprite": "sprites/away/far.svg"}}]})",
+         "A/B: image: sprite \"sprites/away/far.svg\" leads outside"},
         {"field twice", R"({"name": "A", "pos": [0, 0], "pos": [1, 1]})",
          "field \"pos\" appears twice"},
     };
