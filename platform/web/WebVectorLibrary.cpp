@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <list>
 #include <sstream>
 #include <string>
 #include <unordered_map>
@@ -135,6 +136,38 @@ bool Load(const std::string& file, Image& out) {
     return true;
 }
 
+// The pictures decoded last, with their halvings: one is often drawn at several sizes in a row
+// (a card growing in, the same icon on every row), and decoding is most of the cost of drawing it.
+class Decoded {
+  public:
+    std::vector<Image>* Get(const std::string& file) {
+        for (auto it = entries_.begin(); it != entries_.end(); ++it)
+            if (it->first == file) {
+                entries_.splice(entries_.begin(), entries_, it);
+                return &entries_.front().second;
+            }
+        return nullptr;
+    }
+    std::vector<Image>& Put(std::string file, std::vector<Image> levels) {
+        bytes_ += Bytes(levels);
+        entries_.emplace_front(std::move(file), std::move(levels));
+        while (bytes_ > kBudget && entries_.size() > 1) {
+            bytes_ -= Bytes(entries_.back().second);
+            entries_.pop_back();
+        }
+        return entries_.front().second;
+    }
+
+  private:
+    // A picture's halvings add at most a third to it.
+    static size_t Bytes(const std::vector<Image>& levels) {
+        return levels.empty() ? 0 : levels[0].px.size() * 4 * 4 / 3;
+    }
+    static constexpr size_t kBudget = size_t{48} << 20;
+    std::list<std::pair<std::string, std::vector<Image>>> entries_;
+    size_t bytes_ = 0;
+};
+
 uint32_t* PixelRow(void* pixels, int pitch, int y) {
     return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) +
                                        static_cast<size_t>(y) * pitch);
@@ -203,15 +236,20 @@ int quorvel_vector_size(const char* file, double* width, double* height, char* e
 
 int quorvel_vector_render(const char* file, int width, int height, void* pixels, int pitch,
                           char* error, int errorSize) {
-    std::vector<Image> levels(1);
-    if (!Load(std::string(file) + ".png", levels[0])) {
-        Say(error, errorSize,
-            std::string("its drawing ") + file + ".png cannot be read: " + IMG_GetError());
-        return 0;
+    static Decoded decoded;
+    const std::string png = std::string(file) + ".png";
+    std::vector<Image>* levels = decoded.Get(png);
+    if (!levels) {
+        std::vector<Image> fresh(1);
+        if (!Load(png, fresh[0])) {
+            Say(error, errorSize, "its drawing " + png + " cannot be read: " + IMG_GetError());
+            return 0;
+        }
+        levels = &decoded.Put(png, std::move(fresh));
     }
-    const double scale = std::min(static_cast<double>(width) / levels[0].w,
-                                  static_cast<double>(height) / levels[0].h);
-    Resize(Level(levels, scale), width, height, pixels, pitch);
+    const double scale = std::min(static_cast<double>(width) / (*levels)[0].w,
+                                  static_cast<double>(height) / (*levels)[0].h);
+    Resize(Level(*levels, scale), width, height, pixels, pitch);
     return 1;
 }
 
