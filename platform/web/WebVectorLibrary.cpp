@@ -120,19 +120,33 @@ const Image& Level(std::vector<Image>& levels, double scale) {
 bool Load(const std::string& file, Image& out) {
     SDL_Surface* loaded = IMG_Load(file.c_str());
     if (!loaded) return false;
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    if (!argb) return false;
+    // The build's PNGs decode as bytes R, G, B, A: swapped and premultiplied in one pass, the
+    // largest picture is a few million pixels. Anything else goes through SDL's conversion.
+    const bool bytes = loaded->format->format == SDL_PIXELFORMAT_RGBA32;
+    SDL_Surface* argb =
+        bytes ? loaded : SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!argb) {
+        SDL_FreeSurface(loaded);
+        return false;
+    }
     out.w = argb->w;
     out.h = argb->h;
     out.px.resize(static_cast<size_t>(out.w) * out.h);
     for (int y = 0; y < out.h; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(
             static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
-        for (int x = 0; x < out.w; ++x)
-            out.px[static_cast<size_t>(y) * out.w + x] = Premultiply(row[x]);
+        uint32_t* to = &out.px[static_cast<size_t>(y) * out.w];
+        if (bytes) {
+            for (int x = 0; x < out.w; ++x) {
+                const uint32_t p = row[x];  // 0xAABBGGRR
+                to[x] = Premultiply((p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16));
+            }
+        } else {
+            for (int x = 0; x < out.w; ++x) to[x] = Premultiply(row[x]);
+        }
     }
-    SDL_FreeSurface(argb);
+    if (argb != loaded) SDL_FreeSurface(argb);
+    SDL_FreeSurface(loaded);
     return true;
 }
 
