@@ -151,6 +151,9 @@ async function play(shape, viewport, scale) {
   check(before.numCoins > 0, shape + ': level 1 paid coins (' + before.numCoins + ')');
   await page.screenshot({ path: path.join(shots, shape + '-3-level2.png') });
   await saved(page);
+  // What copying the save out to the browser's storage took, the last time.
+  figures[shape + 'SaveOutMs'] = Math.round(await page.evaluate(() => Module.quorvelLastSaveMs));
+  figures[shape + 'SavesOut'] = await page.evaluate(() => Module.quorvelSaves);
 
   // The service worker has the whole game once it controls the page.
   await page.evaluate(() => navigator.serviceWorker.ready);
