@@ -149,6 +149,7 @@ async function play(shape, viewport, scale) {
   const before = await state(page);
   check(before.levelText === 'Level 2', shape + ': level 1 solved by touch, level 2 shows');
   check(before.numCoins > 0, shape + ': level 1 paid coins (' + before.numCoins + ')');
+  await page.waitForTimeout(1200);  // the new level slides in
   await page.screenshot({ path: path.join(shots, shape + '-3-level2.png') });
   await saved(page);
   // What copying the save out to the browser's storage took, the last time.
@@ -177,6 +178,7 @@ async function play(shape, viewport, scale) {
   await nextLevel(page, 3);
   const offline = await state(page);
   check(offline.levelText === 'Level 3', shape + ': offline, level 2 solved and level 3 shows');
+  await page.waitForTimeout(1200);
   await page.screenshot({ path: path.join(shots, shape + '-4-offline-level3.png') });
   await touch(page, 'HeaderPanel/TopBar/homeButton');
   await page.waitForTimeout(1500);
