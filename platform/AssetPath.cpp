@@ -31,21 +31,38 @@ std::optional<std::string> AssetPath::Checker::Fault(const std::string& path) {
     if (!path.ends_with(".svg") && !path.ends_with(".png")) return "must be an .svg or .png file";
     std::error_code ec;
     const fs::path file = fs::path(assetsDir_) / relative;
-    if (!fs::is_regular_file(file, ec)) return "does not exist under " + assetsDir_;
+    const Folder& folder = Listed(file.parent_path());
+    auto entry = folder.entries.find(file.filename().string());
+    if (entry == folder.entries.end() || !entry->second.regular)
+        return "does not exist under " + assetsDir_;
     // A link inside the folder may still lead out of it: the file's folder resolved (once for
     // all its pictures), then the file itself when it is a link.
-    const fs::path parent = file.parent_path();
-    auto known = resolved_.find(parent);
-    if (known == resolved_.end()) {
-        fs::path real = fs::canonical(parent, ec);
-        if (ec) return "leads outside " + assetsDir_;
-        known = resolved_.emplace(parent, std::move(real)).first;
-    }
-    const bool link = fs::is_symlink(fs::symlink_status(file, ec));
-    const fs::path real = link ? fs::canonical(file, ec) : known->second / file.filename();
+    if (folder.real.empty()) return "leads outside " + assetsDir_;
+    const fs::path real =
+        entry->second.link ? fs::canonical(file, ec) : folder.real / file.filename();
     if (!folder_ && !ec) folder_ = fs::canonical(assetsDir_, ec);
     if (ec || !folder_ || !IsInside(real, *folder_)) return "leads outside " + assetsDir_;
     return std::nullopt;
+}
+
+const AssetPath::Checker::Folder& AssetPath::Checker::Listed(const fs::path& path) {
+    auto known = folders_.find(path);
+    if (known != folders_.end()) return known->second;
+    Folder folder;
+    std::error_code ec;
+    // The listing says which entries are links and what the others are, without asking again
+    // for each (only a link's target is looked up).
+    for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
+        Entry entry;
+        std::error_code typeEc;
+        entry.link = it->is_symlink(typeEc);
+        entry.regular = !typeEc && it->is_regular_file(typeEc) && !typeEc;
+        folder.entries.emplace(it->path().filename().string(), entry);
+    }
+    ec.clear();
+    folder.real = fs::canonical(path, ec);
+    if (ec) folder.real.clear();
+    return folders_.emplace(path, std::move(folder)).first->second;
 }
 
 }  // namespace quorvel

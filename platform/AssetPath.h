@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 namespace quorvel {
 
@@ -16,8 +17,9 @@ class AssetPath {
     static std::optional<std::string> PictureFault(const std::string& assetsDir,
                                                    const std::string& relative);
 
-    // The same check for the many pictures of one load: each folder on their way is resolved
-    // once, not once a picture (resolving links is slow where the file system is a script's).
+    // The same check for the many pictures of one load: each folder on their way is listed and
+    // resolved once, not once a picture (each question to the file system is slow where the file
+    // system is a script's). A picture added to a folder after its first check is not seen.
     class Checker {
       public:
         explicit Checker(std::string assetsDir) : assetsDir_(std::move(assetsDir)) {}
@@ -26,7 +28,17 @@ class AssetPath {
       private:
         std::string assetsDir_;
         std::optional<std::filesystem::path> folder_;  // assetsDir resolved
-        std::map<std::filesystem::path, std::filesystem::path> resolved_;
+        struct Entry {
+            bool regular = false;  // links followed
+            bool link = false;
+        };
+        struct Folder {
+            std::filesystem::path real;  // empty when it cannot be resolved
+            std::unordered_map<std::string, Entry> entries;
+        };
+        const Folder& Listed(const std::filesystem::path& folder);
+
+        std::map<std::filesystem::path, Folder> folders_;
     };
 };
 

@@ -49,10 +49,13 @@ target_link_libraries(quorvel PRIVATE ${web_libraries})
 target_link_options(quorvel PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sTOTAL_STACK=1MB
   -sFETCH=1 -lidbfs.js -sFORCE_FILESYSTEM=1
+  # The renderer uses no WebGL extension beyond those the runtime enables itself; enabling every
+  # one the browser offers cost tens of milliseconds of the start.
+  -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
   # SDL's browser audio calls these from its own scripts.
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library-funcs.json
   -sEXPORTED_RUNTIME_METHODS=[FS,ccall,UTF8ToString]
-  -sEXPORTED_FUNCTIONS=[_main,_quorvel_web_start,_quorvel_web_frames,_quorvel_web_state,_quorvel_web_where]
+  -sEXPORTED_FUNCTIONS=[_main,_quorvel_web_frames,_quorvel_web_state,_quorvel_web_where]
   -sMODULARIZE=0 -sENVIRONMENT=web
   --pre-js ${CMAKE_SOURCE_DIR}/web/pre.js)
 set_target_properties(quorvel PROPERTIES SUFFIX ".js" LINK_DEPENDS

@@ -14,6 +14,19 @@ Module.preRun.push(function () {
   }
 });
 
+// The save is read in from the browser's storage while the page's files download, not after.
+Module.preInit = Module.preInit || [];
+Module.preInit.push(function () {
+  FS.mkdir('/save');
+  FS.mount(IDBFS, {}, '/save');
+  addRunDependency('quorvel-save-in');
+  FS.syncfs(true, function (err) {
+    if (err) console.error('Quorvel: the save could not be read from this browser: ' + err);
+    performance.mark('quorvel-save-in');
+    removeRunDependency('quorvel-save-in');
+  });
+});
+
 // One copy out at a time; writes made during one are taken by the next.
 (function () {
   var running = false, again = false;

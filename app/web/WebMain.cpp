@@ -1,6 +1,6 @@
-// The page's entry: the save folder is brought in from the browser's storage first (the page
-// shows its loading cover meanwhile), then the game is set up as on a desktop and its window
-// pass runs from the browser's frame callback instead of a loop of its own.
+// The page's entry: the page brought the save folder in from the browser's storage while its files
+// downloaded (its loading cover shows meanwhile); the game is set up as on a desktop and its
+// window pass runs from the browser's frame callback instead of a loop of its own.
 #include <SDL2/SDL.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -28,17 +28,6 @@ double nextPassAt = 0;
 long passes = 0;
 double busiestMs = 0, totalMs = 0;
 bool drawnOnce = false;
-
-// Mounts the browser's storage on /save and copies it in; then starts the game.
-EM_JS(void, MountSave, (), {
-    FS.mkdir('/save');
-    FS.mount(IDBFS, {}, '/save');
-    FS.syncfs(
-        true, function(err) {
-            if (err) console.error('Quorvel: the save could not be read from this browser: ' + err);
-            _quorvel_web_start();
-        });
-});
 
 // Copies the save folder out to the browser's storage (the page coalesces calls).
 EM_JS(void, SaveOut, (), {
@@ -74,12 +63,7 @@ void Pass(void*) {
     }
 }
 
-}  // namespace
-
-extern "C" {
-
-EMSCRIPTEN_KEEPALIVE void quorvel_web_start() {
-    Mark("save-in");
+void Start() {
     quorvel::Options options;
     options.dataDir = "/save";
     double width = 0, height = 0;
@@ -97,6 +81,10 @@ EMSCRIPTEN_KEEPALIVE void quorvel_web_start() {
     app->store().SetOnCommitted([] { SaveOut(); });
     emscripten_set_main_loop_arg(Pass, nullptr, 0, 0);
 }
+
+}  // namespace
+
+extern "C" {
 
 // The browser test's eyes (the page's console can use them too): what the game holds, as the
 // script's `state` prints it, and where on the canvas (in its pixels) to touch an object or a
@@ -140,7 +128,8 @@ EMSCRIPTEN_KEEPALIVE const char* quorvel_web_frames() {
 }
 
 int main() {
+    // The page read the save in before main (web/pre.js).
     Mark("main");
-    MountSave();
+    Start();
     return 0;
 }

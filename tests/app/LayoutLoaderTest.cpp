@@ -204,6 +204,25 @@ TEST_F(LayoutFiles, RefusesWhatItWouldOtherwiseDropOrMisread) {
     }
 }
 
+// Pictures are checked against one listing of their folder: a link that stays inside assets/ is
+// a picture like any other, and a folder or a dangling link with a picture's name is not.
+TEST_F(LayoutFiles, TellsPicturesFromLinksAndFoldersInOneListing) {
+    fs::create_symlink(dir / "assets" / "sprites" / "coin.svg",
+                       dir / "assets" / "sprites" / "alias.svg");
+    fs::create_directories(dir / "assets" / "sprites" / "folder.svg");
+    fs::create_symlink(dir / "assets" / "sprites" / "gone.svg",
+                       dir / "assets" / "sprites" / "dangling.svg");
+    Write("main.json", R"({"name": "A", "image": {"sprite": "sprites/alias.svg"},
+        "children": [{"name": "B", "image": {"sprite": "sprites/coin.svg"}}]})");
+    EXPECT_EQ(Load("main.json"), "");
+    for (const char* name : {"folder.svg", "dangling.svg"}) {
+        Write("main.json", std::string(R"({"name": "A", "image": {"sprite": "sprites/coin.svg"},
+            "children": [{"name": "B", "image": {"sprite": "sprites/)") +
+                               name + R"("}}]})");
+        EXPECT_NE(Load("main.json").find("does not exist under"), std::string::npos) << name;
+    }
+}
+
 TEST_F(LayoutFiles, RefusesAFileThatNeverEnds) {
     fs::create_symlink("/dev/zero", dir / "layouts" / "zero.json");
     EXPECT_NE(Load("zero.json").find("zero.json: is not a readable file"), std::string::npos);
