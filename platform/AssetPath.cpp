@@ -23,29 +23,45 @@ std::optional<std::string> AssetPath::PictureFault(const std::string& assetsDir,
 }
 
 std::optional<std::string> AssetPath::Checker::Fault(const std::string& path) {
-    fs::path relative(path);
-    bool escapes = path.empty() || relative.is_absolute() || path.find('\\') != path.npos ||
-                   std::any_of(relative.begin(), relative.end(),
-                               [](const fs::path& part) { return part == ".."; });
+    // In plain strings: a load checks hundreds of pictures, and path objects parse themselves
+    // again at every step.
+    bool escapes = path.empty() || path.front() == '/' || path.find('\\') != path.npos;
+    for (size_t at = 0; !escapes && at <= path.size();) {
+        const size_t end = std::min(path.find('/', at), path.size());
+        escapes = path.compare(at, end - at, "..") == 0;
+        at = end + 1;
+    }
     if (escapes) return "must be a path inside assets/";
     if (!path.ends_with(".svg") && !path.ends_with(".png")) return "must be an .svg or .png file";
-    std::error_code ec;
-    const fs::path file = fs::path(assetsDir_) / relative;
-    const Folder& folder = Listed(file.parent_path());
-    auto entry = folder.entries.find(file.filename().string());
+    const size_t slash = path.rfind('/');
+    const std::string name = slash == path.npos ? path : path.substr(slash + 1);
+    const Folder& folder =
+        Listed(slash == path.npos ? assetsDir_ : assetsDir_ + "/" + path.substr(0, slash));
+    auto entry = folder.entries.find(name);
     if (entry == folder.entries.end() || !entry->second.regular)
         return "does not exist under " + assetsDir_;
     // A link inside the folder may still lead out of it: the file's folder resolved (once for
     // all its pictures), then the file itself when it is a link.
-    if (folder.real.empty()) return "leads outside " + assetsDir_;
-    const fs::path real =
-        entry->second.link ? fs::canonical(file, ec) : folder.real / file.filename();
-    if (!folder_ && !ec) folder_ = fs::canonical(assetsDir_, ec);
-    if (ec || !folder_ || !IsInside(real, *folder_)) return "leads outside " + assetsDir_;
+    if (!entry->second.link) {
+        if (!folder.inside) return "leads outside " + assetsDir_;
+        return std::nullopt;
+    }
+    std::error_code ec;
+    const fs::path real = fs::canonical(fs::path(assetsDir_) / path, ec);
+    if (ec || !AssetsFolder() || !IsInside(real, *folder_)) return "leads outside " + assetsDir_;
     return std::nullopt;
 }
 
-const AssetPath::Checker::Folder& AssetPath::Checker::Listed(const fs::path& path) {
+const std::optional<fs::path>& AssetPath::Checker::AssetsFolder() {
+    if (!folder_) {
+        std::error_code ec;
+        fs::path real = fs::canonical(assetsDir_, ec);
+        if (!ec) folder_ = std::move(real);
+    }
+    return folder_;
+}
+
+const AssetPath::Checker::Folder& AssetPath::Checker::Listed(const std::string& path) {
     auto known = folders_.find(path);
     if (known != folders_.end()) return known->second;
     Folder folder;
@@ -60,8 +76,8 @@ const AssetPath::Checker::Folder& AssetPath::Checker::Listed(const fs::path& pat
         folder.entries.emplace(it->path().filename().string(), entry);
     }
     ec.clear();
-    folder.real = fs::canonical(path, ec);
-    if (ec) folder.real.clear();
+    const fs::path real = fs::canonical(path, ec);
+    folder.inside = !ec && AssetsFolder() && (real == *folder_ || IsInside(real, *folder_));
     return folders_.emplace(path, std::move(folder)).first->second;
 }
 

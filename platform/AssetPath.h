@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -33,12 +32,13 @@ class AssetPath {
             bool link = false;
         };
         struct Folder {
-            std::filesystem::path real;  // empty when it cannot be resolved
+            bool inside = false;  // resolved, it is assetsDir or inside it
             std::unordered_map<std::string, Entry> entries;
         };
-        const Folder& Listed(const std::filesystem::path& folder);
+        const Folder& Listed(const std::string& folder);
+        const std::optional<std::filesystem::path>& AssetsFolder();
 
-        std::map<std::filesystem::path, Folder> folders_;
+        std::unordered_map<std::string, Folder> folders_;
     };
 };
 
