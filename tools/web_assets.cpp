@@ -1,7 +1,8 @@
 // Draws ahead, on the build machine, what the browser build cannot draw itself: every SVG
-// picture as a PNG beside it (larger than a phone draws it; the page filters it down), their
-// own sizes in raster-sizes.txt, and every emoji the content and layouts use as a PNG of its
-// own, so the page ships neither an SVG library nor the whole colour emoji font.
+// picture as a PNG beside it (larger than a phone draws it; the page filters it down) with
+// smaller copies of the large ones, their sizes in raster-sizes.txt, and every emoji the content
+// and layouts use as a PNG of its own, so the page ships neither an SVG library nor the whole
+// colour emoji font.
 //
 //   web_assets SOURCE_ROOT OUT_ASSETS_DIR
 #include <SDL2/SDL.h>
@@ -31,6 +32,11 @@ namespace {
 // times it), never past 2048 pixels a side.
 constexpr double kScale = 1.5;
 constexpr double kLongestSide = 2048;
+// And again at a quarter, an eighth, ... of that size while the longest side stays this long: a
+// picture drawn small (a thumbnail, an icon of a large drawing) is then decoded small in the
+// browser. No half-size copy: it would add a quarter to the download, and from half size up the
+// page filters the full one down well enough.
+constexpr int kSmallestCopy = 128;
 constexpr int kEmojiStrike = 109;
 
 void Strings(const nlohmann::json& j, std::set<std::string>& out) {
@@ -57,15 +63,27 @@ int DrawPictures(const fs::path& assets, const fs::path& out) {
             std::min(kScale, kLongestSide / std::max<double>(natural.x, natural.y));
         const int w = std::max(1, static_cast<int>(std::lround(natural.x * scale)));
         const int h = std::max(1, static_cast<int>(std::lround(natural.y * scale)));
-        SurfacePtr surface = rasterizer.Rasterize(file.string(), w, h);
         const fs::path rel = fs::relative(file, assets);
         const fs::path target = out / (rel.string() + ".png");
         fs::create_directories(target.parent_path());
-        if (!surface || IMG_SavePNG(surface.get(), target.c_str()) != 0) {
-            std::cerr << "web_assets: cannot draw " << file << "\n";
-            return -1;
+        // "name.svg.png" at the full size, then "name.svg.4.png", "name.svg.8.png", ...
+        int copies = 0;
+        for (int divisor = 1; divisor == 1 || std::max(w, h) / divisor >= kSmallestCopy;
+             divisor = divisor == 1 ? 4 : divisor * 2) {
+            const int cw = std::max(1, w / divisor), ch = std::max(1, h / divisor);
+            SurfacePtr surface = rasterizer.Rasterize(file.string(), cw, ch);
+            const fs::path copy =
+                divisor == 1 ? target
+                             : out / (rel.string() + "." + std::to_string(divisor) + ".png");
+            if (!surface || IMG_SavePNG(surface.get(), copy.c_str()) != 0) {
+                std::cerr << "web_assets: cannot draw " << file << "\n";
+                return -1;
+            }
+            if (divisor > 1) ++copies;
         }
-        sizes << rel.string() << ' ' << natural.x << ' ' << natural.y << '\n';
+        // <path> <own width> <own height> <drawn width> <drawn height> <smaller copies>
+        sizes << rel.string() << ' ' << natural.x << ' ' << natural.y << ' ' << w << ' ' << h << ' '
+              << copies << '\n';
         ++drawn;
     }
     return drawn;

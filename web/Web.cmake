@@ -15,12 +15,10 @@ set(web_libraries)
 foreach(lib SDL2_ttf SDL2_image SDL2_mixer harfbuzz freetype png16 z SDL2 sqlite3 utf8proc)
   find_library(web_${lib} NAMES ${lib} PATHS ${QUORVEL_WEB_PREFIX}/lib NO_DEFAULT_PATH
                NO_CMAKE_FIND_ROOT_PATH)
-  # FreeType's PNG support (and so zlib) is the prefix's choice.
-  if(web_${lib})
-    list(APPEND web_libraries ${web_${lib}})
-  elseif(NOT lib MATCHES "^(png16|z)$")
+  if(NOT web_${lib})
     message(FATAL_ERROR "${lib} is not in ${QUORVEL_WEB_PREFIX}/lib")
   endif()
+  list(APPEND web_libraries ${web_${lib}})
 endforeach()
 
 file(GLOB_RECURSE PLATFORM_SOURCES CONFIGURE_DEPENDS platform/*.cpp)

@@ -1,8 +1,7 @@
 // The browser's vector art calls: no SVG library is shipped to the page. Every SVG was drawn on
 // the build machine into a PNG beside it, larger than the game draws it on a phone, and is
 // filtered down to the size asked for here; rounded boxes and painting are done in plain code.
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <list>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <unordered_map>
@@ -25,33 +25,62 @@ void Say(char* error, int size, const std::string& text) {
     if (error && size > 0) std::snprintf(error, static_cast<size_t>(size), "%s", text.c_str());
 }
 
-// The documents' own sizes, written by the build beside the pictures: "<path under assets>
-// <width> <height>" a line.
-const std::unordered_map<std::string, std::pair<double, double>>& Sizes() {
-    static const auto sizes = [] {
-        std::unordered_map<std::string, std::pair<double, double>> out;
-        std::ifstream in(quorvel::Platform::Get().assetsDir + "/raster-sizes.txt");
-        std::string line;
-        while (std::getline(in, line)) {
-            std::istringstream fields(line);
-            std::string path;
-            double w = 0, h = 0;
-            if (fields >> path >> w >> h) out[path] = {w, h};
-        }
-        return out;
-    }();
-    return sizes;
-}
-
 std::string UnderAssets(const std::string& file) {
     const std::string& assets = quorvel::Platform::Get().assetsDir;
     if (file.rfind(assets + "/", 0) == 0) return file.substr(assets.size() + 1);
     return file;
 }
 
+// What the build drew, a line a picture: "<path under assets> <own width> <own height> <drawn
+// width> <drawn height> <copies>", the last three for the PNG beside the picture and how many
+// smaller copies of it there are (name.svg.4.png, name.svg.8.png, ...).
+struct Drawn {
+    double w = 0, h = 0;
+    int pngW = 0, pngH = 0, copies = 0;
+};
+
+const std::unordered_map<std::string, Drawn>& Sizes() {
+    static const auto sizes = [] {
+        std::unordered_map<std::string, Drawn> out;
+        std::ifstream in(quorvel::Platform::Get().assetsDir + "/raster-sizes.txt");
+        std::string line;
+        while (std::getline(in, line)) {
+            std::istringstream fields(line);
+            std::string path;
+            Drawn d;
+            if (!(fields >> path >> d.w >> d.h)) continue;
+            if (!(fields >> d.pngW >> d.pngH >> d.copies)) d.copies = 0;
+            out[path] = d;
+        }
+        return out;
+    }();
+    return sizes;
+}
+
+// The smallest copy the build drew that is still at least width x height (unknown pictures:
+// the full one).
+std::string PngFor(const std::string& file, int width, int height) {
+    auto it = Sizes().find(UnderAssets(file));
+    int divisor = 1;
+    if (it != Sizes().end())
+        for (int i = 0, next = 4; i < it->second.copies; ++i, next *= 2) {
+            if (it->second.pngW / next < width || it->second.pngH / next < height) break;
+            divisor = next;
+        }
+    return file + (divisor == 1 ? "" : "." + std::to_string(divisor)) + ".png";
+}
+
 struct Image {
     int w = 0, h = 0;
-    std::vector<uint32_t> px;  // premultiplied 0xAARRGGBB
+    // Premultiplied 0xAARRGGBB. Left unset when made: every pixel is written next, and zeroing
+    // a full-screen picture first was a tenth of decoding it.
+    std::unique_ptr<uint32_t[]> px;
+    size_t count() const { return static_cast<size_t>(w) * h; }
+    void Allocate(int width, int height) {
+        w = width;
+        h = height;
+        px.reset(new uint32_t[count()]);
+    }
 };
 
 uint32_t Premultiply(uint32_t p) {
@@ -62,25 +91,24 @@ uint32_t Premultiply(uint32_t p) {
 }
 
 // A box filter to half size, so that what bilinear filtering then reads is never more than
-// twice as dense as the target.
+// twice as dense as the target. Two channels at a time: four bytes summed fit in each 16 bits.
 Image Halve(const Image& in) {
     Image out;
-    out.w = std::max(1, in.w / 2);
-    out.h = std::max(1, in.h / 2);
-    out.px.resize(static_cast<size_t>(out.w) * out.h);
-    for (int y = 0; y < out.h; ++y)
+    out.Allocate(std::max(1, in.w / 2), std::max(1, in.h / 2));
+    for (int y = 0; y < out.h; ++y) {
+        const uint32_t* r0 = &in.px[static_cast<size_t>(std::min(in.h - 1, y * 2)) * in.w];
+        const uint32_t* r1 = &in.px[static_cast<size_t>(std::min(in.h - 1, y * 2 + 1)) * in.w];
+        uint32_t* row = &out.px[static_cast<size_t>(y) * out.w];
         for (int x = 0; x < out.w; ++x) {
-            uint32_t sum[4] = {0, 0, 0, 0};
-            for (int dy = 0; dy < 2; ++dy)
-                for (int dx = 0; dx < 2; ++dx) {
-                    int sx = std::min(in.w - 1, x * 2 + dx), sy = std::min(in.h - 1, y * 2 + dy);
-                    uint32_t p = in.px[static_cast<size_t>(sy) * in.w + sx];
-                    for (int c = 0; c < 4; ++c) sum[c] += (p >> (c * 8)) & 255;
-                }
-            uint32_t p = 0;
-            for (int c = 0; c < 4; ++c) p |= ((sum[c] + 2) / 4) << (c * 8);
-            out.px[static_cast<size_t>(y) * out.w + x] = p;
+            const int x0 = std::min(in.w - 1, x * 2), x1 = std::min(in.w - 1, x * 2 + 1);
+            const uint32_t a = r0[x0], b = r0[x1], c = r1[x0], d = r1[x1];
+            const uint32_t lo = (a & 0x00FF00FFu) + (b & 0x00FF00FFu) + (c & 0x00FF00FFu) +
+                                (d & 0x00FF00FFu) + 0x00020002u;
+            const uint32_t hi = ((a >> 8) & 0x00FF00FFu) + ((b >> 8) & 0x00FF00FFu) +
+                                ((c >> 8) & 0x00FF00FFu) + ((d >> 8) & 0x00FF00FFu) + 0x00020002u;
+            row[x] = ((lo >> 2) & 0x00FF00FFu) | (((hi >> 2) & 0x00FF00FFu) << 8);
         }
+    }
     return out;
 }
 
@@ -117,36 +145,35 @@ const Image& Level(std::vector<Image>& levels, double scale) {
     return levels[i];
 }
 
-bool Load(const std::string& file, Image& out) {
-    SDL_Surface* loaded = IMG_Load(file.c_str());
-    if (!loaded) return false;
-    // The build's PNGs decode as bytes R, G, B, A: swapped and premultiplied in one pass, the
-    // largest picture is a few million pixels. Anything else goes through SDL's conversion.
-    const bool bytes = loaded->format->format == SDL_PIXELFORMAT_RGBA32;
-    SDL_Surface* argb =
-        bytes ? loaded : SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    if (!argb) {
-        SDL_FreeSurface(loaded);
+// Straight into premultiplied 0xAARRGGBB: libpng's inflate is much quicker than the image
+// library's own in the browser, and decoding is most of a busy frame.
+bool Load(const std::string& file, Image& out, std::string& why) {
+    // Read whole: the page's file system answers each small read of libpng's through script.
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in) {
+        why = "it cannot be opened";
         return false;
     }
-    out.w = argb->w;
-    out.h = argb->h;
-    out.px.resize(static_cast<size_t>(out.w) * out.h);
-    for (int y = 0; y < out.h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(
-            static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
-        uint32_t* to = &out.px[static_cast<size_t>(y) * out.w];
-        if (bytes) {
-            for (int x = 0; x < out.w; ++x) {
-                const uint32_t p = row[x];  // 0xAABBGGRR
-                to[x] = Premultiply((p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16));
-            }
-        } else {
-            for (int x = 0; x < out.w; ++x) to[x] = Premultiply(row[x]);
-        }
+    std::string bytes(static_cast<size_t>(in.tellg()), '\0');
+    in.seekg(0);
+    if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
+        why = "it cannot be read";
+        return false;
     }
-    if (argb != loaded) SDL_FreeSurface(argb);
-    SDL_FreeSurface(loaded);
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+        why = image.message;
+        return false;
+    }
+    image.format = PNG_FORMAT_BGRA;  // bytes B, G, R, A: 0xAARRGGBB in this machine's order
+    out.Allocate(static_cast<int>(image.width), static_cast<int>(image.height));
+    if (!png_image_finish_read(&image, nullptr, out.px.get(), 0, nullptr)) {
+        why = image.message;
+        png_image_free(&image);
+        return false;
+    }
+    for (size_t i = 0, n = out.count(); i < n; ++i) out.px[i] = Premultiply(out.px[i]);
     return true;
 }
 
@@ -175,7 +202,7 @@ class Decoded {
   private:
     // A picture's halvings add at most a third to it.
     static size_t Bytes(const std::vector<Image>& levels) {
-        return levels.empty() ? 0 : levels[0].px.size() * 4 * 4 / 3;
+        return levels.empty() ? 0 : levels[0].count() * 4 * 4 / 3;
     }
     static constexpr size_t kBudget = size_t{48} << 20;
     std::list<std::pair<std::string, std::vector<Image>>> entries_;
@@ -243,20 +270,21 @@ int quorvel_vector_size(const char* file, double* width, double* height, char* e
         Say(error, errorSize, "not drawn by the build (no entry in raster-sizes.txt)");
         return 0;
     }
-    *width = it->second.first;
-    *height = it->second.second;
+    *width = it->second.w;
+    *height = it->second.h;
     return 1;
 }
 
 int quorvel_vector_render(const char* file, int width, int height, void* pixels, int pitch,
                           char* error, int errorSize) {
     static Decoded decoded;
-    const std::string png = std::string(file) + ".png";
+    const std::string png = PngFor(file, width, height);
     std::vector<Image>* levels = decoded.Get(png);
     if (!levels) {
         std::vector<Image> fresh(1);
-        if (!Load(png, fresh[0])) {
-            Say(error, errorSize, "its drawing " + png + " cannot be read: " + IMG_GetError());
+        std::string why;
+        if (!Load(png, fresh[0], why)) {
+            Say(error, errorSize, "its drawing " + png + " cannot be read: " + why);
             return 0;
         }
         levels = &decoded.Put(png, std::move(fresh));
@@ -300,13 +328,11 @@ int quorvel_paint(void* target, int width, int height, int pitch, const void* so
     if (scaleX == 0 || scaleY == 0 || sourceWidth <= 0 || sourceHeight <= 0) return 1;
     std::vector<Image> levels(1);
     Image& base = levels[0];
-    base.w = sourceWidth;
-    base.h = sourceHeight;
-    base.px.resize(static_cast<size_t>(base.w) * base.h);
+    base.Allocate(sourceWidth, sourceHeight);
     for (int row = 0; row < base.h; ++row) {
         const auto* in = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(source) +
                                                            static_cast<size_t>(row) * sourcePitch);
-        std::copy(in, in + base.w, base.px.begin() + static_cast<ptrdiff_t>(row) * base.w);
+        std::copy(in, in + base.w, base.px.get() + static_cast<ptrdiff_t>(row) * base.w);
     }
     const double fx = (flipX ? -1 : 1) * scaleX, fy = (flipY ? -1 : 1) * scaleY;
     const Image& src = Level(levels, std::min(std::abs(fx), std::abs(fy)));
