@@ -258,25 +258,47 @@ async function tour(page, shape) {
   }
 }
 
-// The bare reference: an SDL program that opens its canvas and presents one frame.
-async function bare() {
-  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3 });
+// The start against the bare reference (an SDL program that opens its canvas and presents one
+// frame), at the phone's shape, warm: the game, the bare program and the bare program with as
+// many canvas pixels as the game's taken in turn, seven times each, the medians kept. One load
+// says little on a shared machine.
+async function starts() {
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 },
+                                             deviceScaleFactor: 3, isMobile: true, hasTouch: true });
   const page = await context.newPage();
-  await page.goto(bareUrl);
-  await until(page, () => page.evaluate(() => window.firstFrameMs), 'the bare frame', 30);
-  await page.reload();
-  const at = await until(page, () => page.evaluate(() => window.firstFrameMs), 'the bare frame', 30);
-  figures.bareFirstFrameWarmMs = Math.round(at);
+  const first = async (target, read) => {
+    // From a blank page: a navigation's clock starts before the last page has been put away.
+    await page.goto('about:blank');
+    await page.goto(target);
+    return until(page, () => page.evaluate(read), 'the first frame of ' + target, 30);
+  };
+  const game = () => typeof Module !== 'undefined' && Module.quorvelFirstFrameAt;
+  const bareFrame = () => window.firstFrameMs;
+  await first(url, game);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await until(page, () => page.evaluate(() => navigator.serviceWorker.controller !== null),
+              'the service worker');
+  await first(bareUrl, bareFrame);
+  await first(bareUrl + '&hidpi', bareFrame);
+  const times = { game: [], bare: [], bareHidpi: [] };
+  for (let round = 0; round < 7; round++) {
+    times.game.push(await first(url, game));
+    times.bare.push(await first(bareUrl, bareFrame));
+    times.bareHidpi.push(await first(bareUrl + '&hidpi', bareFrame));
+  }
+  const median = (list) => Math.round([...list].sort((a, b) => a - b)[list.length >> 1]);
+  figures.startWarmMs = median(times.game);
+  figures.bareWarmMs = median(times.bare);
+  figures.bareHidpiWarmMs = median(times.bareHidpi);
+  figures.startRatio = +(figures.startWarmMs / figures.bareWarmMs).toFixed(2);
+  figures.startRatioHidpi = +(figures.startWarmMs / figures.bareHidpiWarmMs).toFixed(2);
   await context.close();
 }
 
 try {
   await play('phone', { width: 390, height: 844 }, 3);
   await play('tablet', { width: 820, height: 1180 }, 2);
-  if (bareUrl) {
-    await bare();
-    figures.firstFrameWarmRatio = +(figures.phoneFirstFrameWarmMs / figures.bareFirstFrameWarmMs).toFixed(2);
-  }
+  if (bareUrl) await starts();
 } catch (e) {
   failures.push(String(e && e.stack || e));
 } finally {
