@@ -49,8 +49,7 @@ emcc -O2 -Wall -Werror $cflags "$here/tools/web/bare.c" "$prefix/lib/libSDL2.a" 
   -sALLOW_MEMORY_GROWTH=1 "$ldflags" -o "$out/bare/bare.js"
 cp "$here/tools/web/page.html" "$out/bare/index.html"
 
-python3 /usr/share/emscripten/tools/file_packager.py "$out/quorvel.data" \
-  --preload "$stage@/game" --js-output="$out/quorvel-data.js" --no-node >/dev/null
+python3 "$here/web/pack.py" "$stage" /game "$out"
 
 cp "$here/web/index.html" "$here/web/manifest.webmanifest" "$out/"
 rsvg-convert -w 192 -h 192 "$here/assets/sprites/brand/app_icon.svg" -o "$out/icon-192.png"

@@ -14,18 +14,54 @@ Module.preRun.push(function () {
   }
 });
 
-// The save is read in from the browser's storage while the page's files download, not after.
-Module.preInit = Module.preInit || [];
-Module.preInit.push(function () {
-  FS.mkdir('/save');
-  FS.mount(IDBFS, {}, '/save');
-  addRunDependency('quorvel-save-in');
-  FS.syncfs(true, function (err) {
-    if (err) console.error('Quorvel: the save could not be read from this browser: ' + err);
-    performance.mark('quorvel-save-in');
-    removeRunDependency('quorvel-save-in');
+// The page's files, fetched by quorvel-data.js (web/pack.py) since the page began, made into the
+// game's folder before it starts. Each file is made straight in the memory file system over its
+// slice of the download: going through the file calls for each of hundreds of files was most
+// of the time between the download and the game's start.
+Module.preRun.push(function () {
+  var index = Module.quorvelFiles;
+  addRunDependency('quorvel-files');
+  Module.quorvelData.then(function (buffer) {
+    var bytes = new Uint8Array(buffer), folders = {};
+    index.folders.forEach(function (path) {
+      FS.mkdirTree(path);
+      folders[path] = FS.lookupPath(path).node;
+    });
+    index.files.forEach(function (file) {
+      var slash = file[0].lastIndexOf('/');
+      var node = MEMFS.createNode(folders[file[0].slice(0, slash)], file[0].slice(slash + 1),
+                                  33206 /* a regular file, rw-rw-rw- */, 0);
+      node.contents = bytes.subarray(file[1], file[2]);
+      node.usedBytes = file[2] - file[1];
+    });
+    performance.mark('quorvel-files');
+    removeRunDependency('quorvel-files');
+  }, function (err) {
+    if (Module.quorvelFailed) Module.quorvelFailed('its files could not be loaded (' + err + ')');
   });
 });
+
+// The save is read in from the browser's storage while the page's files download, not after;
+// the game starts once both are in, but the files are unpacked without waiting for the save.
+(function () {
+  var done = false, waiting = false;
+  Module.preInit = Module.preInit || [];
+  Module.preInit.push(function () {
+    FS.mkdir('/save');
+    FS.mount(IDBFS, {}, '/save');
+    FS.syncfs(true, function (err) {
+      if (err) console.error('Quorvel: the save could not be read from this browser: ' + err);
+      performance.mark('quorvel-save-in');
+      done = true;
+      if (waiting) removeRunDependency('quorvel-save-in');
+    });
+  });
+  Module.preRun.push(function () {
+    if (done) return;
+    waiting = true;
+    addRunDependency('quorvel-save-in');
+  });
+})();
 
 // One copy out at a time; writes made during one are taken by the next.
 (function () {
