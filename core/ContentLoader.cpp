@@ -89,8 +89,11 @@ std::string Index(const std::string& base, const char* field, size_t i) {
 
 class SetFileReader {
   public:
-    SetFileReader(std::string file, std::string assetsDir)
-        : file_(std::move(file)), assetsDir_(std::move(assetsDir)), pictures_(assetsDir_) {}
+    SetFileReader(std::string file, std::string assetsDir, AssetPath::Checker* pictures)
+        : file_(std::move(file)),
+          assetsDir_(std::move(assetsDir)),
+          own_(assetsDir_),
+          pictures_(pictures ? *pictures : own_) {}
 
     SetContent Read(const json& root) {
         RequireObject(root, "");
@@ -491,7 +494,8 @@ class SetFileReader {
 
     std::string file_;
     std::string assetsDir_;
-    mutable AssetPath::Checker pictures_;
+    mutable AssetPath::Checker own_;
+    AssetPath::Checker& pictures_;
 };
 
 }  // namespace
@@ -578,7 +582,8 @@ PartExtent ContentLoader::MeasurePart(const PicturePart& part) {
 }
 
 SetLoadResult ContentLoader::ParseSetText(std::string_view text, const std::string& file,
-                                          const std::string& assetsDir) {
+                                          const std::string& assetsDir,
+                                          AssetPath::Checker* pictures) {
     SetLoadResult result;
     std::string error;
     std::optional<json> root = StrictJson::Parse(text, error);
@@ -587,7 +592,7 @@ SetLoadResult ContentLoader::ParseSetText(std::string_view text, const std::stri
         return result;
     }
     try {
-        result.set = SetFileReader(file, assetsDir).Read(*root);
+        result.set = SetFileReader(file, assetsDir, pictures).Read(*root);
     } catch (const ContentError& e) {
         result.error = e.what();
     } catch (const json::exception& e) {
@@ -596,7 +601,8 @@ SetLoadResult ContentLoader::ParseSetText(std::string_view text, const std::stri
     return result;
 }
 
-SetLoadResult ContentLoader::LoadSetFile(const std::string& path, const std::string& assetsDir) {
+SetLoadResult ContentLoader::LoadSetFile(const std::string& path, const std::string& assetsDir,
+                                         AssetPath::Checker* pictures) {
     SetLoadResult result;
     std::error_code ec;
     // A device or a pipe in the folder would be read for ever.
@@ -609,7 +615,7 @@ SetLoadResult ContentLoader::LoadSetFile(const std::string& path, const std::str
         result.error = path + ": " + error;
         return result;
     }
-    return ParseSetText(text, path, assetsDir);
+    return ParseSetText(text, path, assetsDir, pictures);
 }
 
 CatalogueLoadResult ContentLoader::LoadCatalogue(const std::string& contentDir,
@@ -639,8 +645,9 @@ CatalogueLoadResult ContentLoader::LoadCatalogue(const std::string& contentDir,
 
     std::vector<std::optional<SetContent>> sets(kNumLevelSetNames);
     std::map<std::string, std::string> packIds;  // id -> where it was first used
+    AssetPath::Checker pictures(assetsDir);
     for (const fs::path& file : files) {
-        SetLoadResult loaded = LoadSetFile(file.string(), assetsDir);
+        SetLoadResult loaded = LoadSetFile(file.string(), assetsDir, &pictures);
         if (!loaded.ok()) {
             result.error = loaded.error;
             return result;

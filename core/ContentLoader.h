@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/LevelContent.h"
+#include "platform/AssetPath.h"
 
 namespace quorvel {
 
@@ -55,11 +56,14 @@ class ContentLoader {
     // contentDir holds the folder "levels"; image paths are checked under assetsDir.
     static CatalogueLoadResult LoadCatalogue(const std::string& contentDir,
                                              const std::string& assetsDir);
-    // One set file on its own (checks that need the other files are LoadCatalogue's).
-    static SetLoadResult LoadSetFile(const std::string& path, const std::string& assetsDir);
+    // One set file on its own (checks that need the other files are LoadCatalogue's). A checker
+    // for its pictures may be shared by the files of one load (it lists each folder once).
+    static SetLoadResult LoadSetFile(const std::string& path, const std::string& assetsDir,
+                                     AssetPath::Checker* pictures = nullptr);
     // The same from text already read; `file` names it in the messages.
     static SetLoadResult ParseSetText(std::string_view text, const std::string& file,
-                                      const std::string& assetsDir);
+                                      const std::string& assetsDir,
+                                      AssetPath::Checker* pictures = nullptr);
 
     // Width and height of a text drawn in Montserrat (emoji from the colour font) at fontSize,
     // estimated from the fonts' advance widths; lines split at '\n'.
