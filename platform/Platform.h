@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace quorvel {
@@ -29,6 +30,9 @@ struct Platform {
     std::string contentDir;
     std::string cacheDir;  // rasterised art kept between runs; empty for none
     bool headless = true;
+    // False while pictures are still on their way (a page downloads most of them after it
+    // starts); empty: every file is there from the start.
+    std::function<bool()> assetsReady;
 
     static Platform& Get();
 };

@@ -4,6 +4,7 @@
 
 #include "analytics/VantorKit.h"
 #include "platform/Image.h"
+#include "platform/Platform.h"
 #include "platform/Time.h"
 
 namespace quorvel {
@@ -48,6 +49,11 @@ bool LoadingPanel::SdkStarted() const {
     return sdkStarted ? sdkStarted() : VantorKit::initializationComplete;
 }
 
+bool LoadingPanel::AssetsReady() const {
+    const std::function<bool()>& ready = assetsReady ? assetsReady : Platform::Get().assetsReady;
+    return !ready || ready();
+}
+
 void LoadingPanel::Update() {
     // The splash runs on the wall clock: nothing may stop game time under it.
     const float dt = Time::unscaledDeltaTime;
@@ -61,13 +67,14 @@ void LoadingPanel::Update() {
     if (loadingComplete) return;
     loadingTime += dt;
     if (loadingTime >= POLL_SECONDS) {
-        if (SdkStarted() && quickLoad) {
+        if (SdkStarted() && quickLoad && AssetsReady()) {
             LoadingComplete();
             return;
         }
         loadingTime = 0;
         ++loadingAttempts;
-    } else if (loadingAttempts >= MIN_POLLS && (SdkStarted() || loadingAttempts >= MAX_POLLS)) {
+    } else if (loadingAttempts >= MIN_POLLS && (SdkStarted() || loadingAttempts >= MAX_POLLS) &&
+               AssetsReady()) {
         BeginFade();
     }
 }

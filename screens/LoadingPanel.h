@@ -12,6 +12,7 @@ class Image;
 // The start-up splash with the publisher's and the developer's logos. It polls every 0.24 s for
 // the advertising service's start and fades out after at least 10 polls once it has started, or
 // after 20 polls when it never does; quickLoad closes it at the first poll that finds it started.
+// Either way it stays until every picture is in.
 class LoadingPanel : public Behaviour, public Singleton<LoadingPanel> {
   public:
     static constexpr float POLL_SECONDS = 0.24f;
@@ -31,6 +32,8 @@ class LoadingPanel : public Behaviour, public Singleton<LoadingPanel> {
 
     // Whether the services have started; the start-up glue's flag unless a test says otherwise.
     std::function<bool()> sdkStarted;
+    // Whether every picture is in; the platform's answer unless a test says otherwise.
+    std::function<bool()> assetsReady;
     // Runs once, when the splash has gone.
     std::function<void()> onHidden;
 
@@ -44,6 +47,7 @@ class LoadingPanel : public Behaviour, public Singleton<LoadingPanel> {
 
   private:
     bool SdkStarted() const;
+    bool AssetsReady() const;
     void BeginFade();
     void SetLogoAlpha(float alpha);
 

@@ -55,15 +55,18 @@ cp "$here/web/index.html" "$here/web/manifest.webmanifest" "$out/"
 rsvg-convert -w 192 -h 192 "$here/assets/sprites/brand/app_icon.svg" -o "$out/icon-192.png"
 rsvg-convert -w 512 -h 512 "$here/assets/sprites/brand/app_icon.svg" -o "$out/icon-512.png"
 # The worker's cache is named after what it keeps, so a new build replaces the old one.
-version="$(cat "$out"/quorvel.js "$out"/quorvel.wasm "$out"/quorvel.data "$out"/quorvel-data.js \
+version="$(cat "$out"/quorvel.js "$out"/quorvel.wasm "$out"/quorvel.data "$out"/quorvel-pictures.data \
+  "$out"/quorvel-data.js \
   "$out"/index.html | sha256sum | cut -c1-16)"
 sed "s/@VERSION@/$version/" "$here/web/sw.js" > "$out/sw.js"
 
 total=0
-for f in index.html quorvel.js quorvel.wasm quorvel.data quorvel-data.js sw.js manifest.webmanifest icon-192.png; do
+for f in index.html quorvel.js quorvel.wasm quorvel.data quorvel-pictures.data quorvel-data.js sw.js \
+  manifest.webmanifest icon-192.png; do
   total=$((total + $(gzip -9c "$out/$f" | wc -c)))
 done
-echo "build-web: $(du -sh "$out/quorvel.wasm" | cut -f1) wasm, $(du -sh "$out/quorvel.data" | cut -f1) data;" \
+echo "build-web: $(du -sh "$out/quorvel.wasm" | cut -f1) wasm, $(du -sh "$out/quorvel.data" | cut -f1) data" \
+  "and $(du -sh "$out/quorvel-pictures.data" | cut -f1) pictures;" \
   "a first visit downloads $((total / 1024)) KiB compressed"
 
 if [ "$serve" = 1 ]; then

@@ -14,32 +14,48 @@ Module.preRun.push(function () {
   }
 });
 
-// The page's files, fetched by quorvel-data.js (web/pack.py) since the page began, made into the
-// game's folder before it starts. Each file is made straight in the memory file system over its
-// slice of the download: going through the file calls for each of hundreds of files was most
-// of the time between the download and the game's start.
-Module.preRun.push(function () {
-  var index = Module.quorvelFiles;
-  addRunDependency('quorvel-files');
-  Module.quorvelData.then(function (buffer) {
-    var bytes = new Uint8Array(buffer), folders = {};
-    index.folders.forEach(function (path) {
-      FS.mkdirTree(path);
-      folders[path] = FS.lookupPath(path).node;
-    });
-    index.files.forEach(function (file) {
+// The page's files (web/pack.py), made into the game's folder: what the game needs to start
+// before it does, the drawn pictures and emoji once its first frame is up (fetched only then:
+// the page's main thread is the start's bottleneck; the splash waits for them). Each file is made straight in the memory file
+// system over its slice of the download: going through the file calls for each of hundreds of
+// files was most of the time between the download and the game's start.
+(function () {
+  var index = Module.quorvelFiles, folders = {};
+  var make = function (buffer, files) {
+    var bytes = new Uint8Array(buffer);
+    files.forEach(function (file) {
       var slash = file[0].lastIndexOf('/');
       var node = MEMFS.createNode(folders[file[0].slice(0, slash)], file[0].slice(slash + 1),
                                   33206 /* a regular file, rw-rw-rw- */, 0);
       node.contents = bytes.subarray(file[1], file[2]);
       node.usedBytes = file[2] - file[1];
     });
-    performance.mark('quorvel-files');
-    removeRunDependency('quorvel-files');
-  }, function (err) {
+  };
+  var failed = function (err) {
     if (Module.quorvelFailed) Module.quorvelFailed('its files could not be loaded (' + err + ')');
+  };
+  Module.quorvelPicturesIn = false;
+  Module.preRun.push(function () {
+    addRunDependency('quorvel-files');
+    Module.quorvelData.then(function (buffer) {
+      index.folders.forEach(function (path) {
+        FS.mkdirTree(path);
+        folders[path] = FS.lookupPath(path).node;
+      });
+      make(buffer, index.files);
+      performance.mark('quorvel-files');
+      removeRunDependency('quorvel-files');
+    }, failed);
   });
-});
+  Module.quorvelFetchPictures = function () {
+    Module.quorvelFetchPictures = function () {};
+    Module.quorvelFetch('quorvel-pictures.data').then(function (pictures) {
+      make(pictures, index.pictures);
+      Module.quorvelPicturesIn = true;
+      performance.mark('quorvel-pictures');
+    }, failed);
+  };
+})();
 
 // The save is read in from the browser's storage while the page's files download, not after;
 // the game starts once both are in, but the files are unpacked without waiting for the save.
@@ -99,6 +115,7 @@ Module.preRun.push(function () {
 
 Module.quorvelFirstFrame = function () {
   Module.quorvelFirstFrameAt = performance.now();
+  Module.quorvelFetchPictures();
   var cover = document.getElementById('cover');
   if (cover) cover.remove();
 };

@@ -1,7 +1,8 @@
 // Keeps the whole game for offline play: everything is taken into a cache named after this
 // build when the worker installs, served from it first, and older builds' caches are dropped.
 const CACHE = 'quorvel-@VERSION@';
-const FILES = ['./', 'index.html', 'quorvel.js', 'quorvel.wasm', 'quorvel.data', 'quorvel-data.js',
+const FILES = ['./', 'index.html', 'quorvel.js', 'quorvel.wasm', 'quorvel.data', 'quorvel-pictures.data',
+               'quorvel-data.js',
                'manifest.webmanifest', 'icon-192.png', 'icon-512.png'];
 
 self.addEventListener('install', (event) => {

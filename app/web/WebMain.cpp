@@ -17,6 +17,7 @@
 #include "platform/Button.h"
 #include "platform/EventSystem.h"
 #include "platform/KeyValueStore.h"
+#include "platform/Platform.h"
 #include "platform/SceneObject.h"
 #include "play/KeyboardObject.h"
 
@@ -38,6 +39,7 @@ EM_JS(void, Mark, (const char* stage), { performance.mark('quorvel-' + UTF8ToStr
 EM_JS(void, FirstFrame, (), {
     if (Module.quorvelFirstFrame) Module.quorvelFirstFrame();
 });
+EM_JS(int, PicturesIn, (), { return Module.quorvelPicturesIn ? 1 : 0; });
 EM_JS(void, StartFailed, (const char* why), {
     if (Module.quorvelFailed) Module.quorvelFailed(UTF8ToString(why));
 });
@@ -78,6 +80,8 @@ void Start() {
         return;
     }
     Mark("set-up");
+    // The splash stays until the pictures that follow the page's start are in.
+    quorvel::Platform::Get().assetsReady = [] { return PicturesIn() != 0; };
     app->store().SetOnCommitted([] { SaveOut(); });
     emscripten_set_main_loop_arg(Pass, nullptr, 0, 0);
 }

@@ -29,6 +29,7 @@ class SplashAlone : public ::testing::Test {
              {&splash->vantorCenterLogo, &splash->corlithCenterLogo, &splash->corlithSmallLogo})
             *logo = &SceneObject::Create("logo", o).AddComponent<Image>();
         splash->sdkStarted = [this] { return frame >= startsAtFrame; };
+        splash->assetsReady = [this] { return frame >= assetsAtFrame; };
         splash->onHidden = [this] { ++hidden; };
         loop = std::make_unique<FrameLoop>(*root);
     }
@@ -44,40 +45,45 @@ class SplashAlone : public ::testing::Test {
     std::shared_ptr<SceneObject> root;
     LoadingPanel* splash = nullptr;
     std::unique_ptr<FrameLoop> loop;
-    long frame = 0, startsAtFrame = 0, fadeFrame = -1;
+    long frame = 0, startsAtFrame = 0, assetsAtFrame = 0, fadeFrame = -1;
     int hidden = 0;
 };
 
-TEST_F(SplashAlone, WaitsForTheServicesWithinItsOwnLimit) {
+TEST_F(SplashAlone, WaitsForTheServicesWithinItsOwnLimitAndForThePictures) {
     struct Case {
         const char* what;
         long startsAtFrame;  // frames until the services report
+        long assetsAtFrame;  // frames until every picture is in
         bool quickLoad;
-        int pollsAtFade;  // polls done when it starts fading; -1: closes without fading
+        bool fades;  // or closes at once
+        int polls;   // polls done by then
     };
     const Case cases[] = {
-        {"started before the first poll", 0, false, 10},
-        {"started three seconds in", 180, false, 12},
-        {"never started", 1L << 30, false, 20},
-        {"quick load, started at once", 0, true, -1},
-        {"quick load, never started", 1L << 30, true, 20},
+        {"started before the first poll", 0, 0, false, true, 10},
+        {"started three seconds in", 180, 0, false, true, 12},
+        {"never started", 1L << 30, 0, false, true, 20},
+        {"quick load, started at once", 0, 0, true, false, 0},
+        {"quick load, never started", 1L << 30, 0, true, true, 20},
+        {"pictures in after six seconds", 0, 360, false, true, 24},
+        {"never started, pictures in after six seconds", 1L << 30, 360, false, true, 24},
+        {"quick load, pictures in a second in", 0, 60, true, false, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
         startsAtFrame = c.startsAtFrame;
+        assetsAtFrame = c.assetsAtFrame;
         splash->quickLoad = c.quickLoad;
         RunUntilHidden();
         EXPECT_FALSE(splash->object().activeSelf());
         EXPECT_EQ(hidden, 1);
-        if (c.pollsAtFade < 0) {
-            EXPECT_EQ(fadeFrame, -1) << "closed without a fade";
-            EXPECT_EQ(splash->loadingAttempts, 0);
-        } else {
-            EXPECT_EQ(splash->loadingAttempts, c.pollsAtFade);
+        EXPECT_EQ(splash->loadingAttempts, c.polls);
+        if (c.fades)
             EXPECT_GE(frame - fadeFrame, 70) << "the fade runs its time";
-        }
+        else
+            EXPECT_EQ(fadeFrame, -1) << "closed without a fade";
+        EXPECT_GE(frame, c.assetsAtFrame) << "not before the pictures are in";
     }
 }
 
