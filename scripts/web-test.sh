@@ -28,7 +28,33 @@ for _ in $(seq 50); do
   curl -fs "http://127.0.0.1:$port/index.html" >/dev/null 2>&1 && break
   sleep 0.1
 done
+# The local receipt backend, for a purchase made in the page (validated through the page's fetch).
+native="${NATIVE_BUILD_DIR:-$here/build}"
+ninja -C "$native" receipt_backend >/dev/null
+receipts="$(mktemp -d)"
+"$native/receipt_backend" --dir "$receipts" > "$receipts/out.txt" 2>&1 &
+backend=$!
+trap 'kill $server $backend 2>/dev/null || true; rm -rf "$receipts"' EXIT
+for _ in $(seq 100); do
+  grep -q '^}' "$receipts/out.txt" 2>/dev/null && break
+  sleep 0.1
+done
+# The settings override it prints: the JSON after its heading.
+RECEIPT_SETTINGS="$(sed -n '/^settings override/,$p' "$receipts/out.txt" | tail -n +2)"
+export RECEIPT_SETTINGS
+
 bare=""
 [ -f "$out/bare/index.html" ] && bare="http://127.0.0.1:$port/bare/index.html?app=bare"
+status=0
 PLAYWRIGHT_DIR="$tools" node "$here/web/test/play.mjs" "http://127.0.0.1:$port/index.html" \
-  "$out/shots" "$here/content" $bare
+  "$out/shots" "$here/content" $bare || status=$?
+kill -TERM "$backend"
+wait "$backend" || true
+answered="$(grep -o '^[0-9]* requests* answered' "$receipts/out.txt" | cut -d' ' -f1)"
+if [ "${answered:-0}" -lt 1 ]; then
+  echo "FAIL the receipt backend answered no request from the page" >&2
+  status=1
+else
+  echo "ok   the receipt backend answered the page (requests: $answered)"
+fi
+exit "$status"

@@ -162,6 +162,15 @@ bool ReceiptBackend::Start(std::string& error, int port) {
     server_->new_task_queue = [] { return new httplib::ThreadPool(64); };
     server_->set_keep_alive_timeout(1);
     server_->set_payload_max_length(16u << 20);
+    // The browser build's page calls it from its own origin: answered like a public API, with
+    // the preflight for a JSON body.
+    server_->set_default_headers({{"Access-Control-Allow-Origin", "*"}});
+    server_->Options(R"(/v1/.*)", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 204;
+        res.set_header("Access-Control-Allow-Methods", "POST");
+        res.set_header("Access-Control-Allow-Headers", "Content-Type");
+        res.set_header("Access-Control-Max-Age", "600");
+    });
 
     server_->Post(R"(/v1/receipt/([^/]+))", [this](const httplib::Request& req,
                                                    httplib::Response& res) {

@@ -125,8 +125,9 @@ async function nextLevel(page, number) {
 const saved = (page) => until(page, () => page.evaluate(() => !Module.quorvelSaving()), 'the save');
 
 async function play(shape, viewport, scale) {
+  // The local receipt backend's certificate is its own.
   const context = await browser.newContext({ viewport, deviceScaleFactor: scale, isMobile: true,
-                                             hasTouch: true });
+                                             hasTouch: true, ignoreHTTPSErrors: true });
   const page = await context.newPage();
   page.on('pageerror', (e) => failures.push(shape + ': page error ' + e.message));
 
@@ -160,6 +161,12 @@ async function play(shape, viewport, scale) {
   await page.evaluate(() => navigator.serviceWorker.ready);
   await until(page, () => page.evaluate(() => navigator.serviceWorker.controller !== null),
               'the service worker');
+  // From the next start, purchases are validated by the local receipt backend.
+  if (shape === 'phone' && process.env.RECEIPT_SETTINGS) {
+    await page.evaluate((text) => { FS.writeFile('/save/settings.json', text); Module.quorvelSaveOut(); },
+                        process.env.RECEIPT_SETTINGS);
+    await saved(page);
+  }
   await page.reload();
   figures[shape + 'FirstFrameWarmMs'] = Math.round(await started(page));
   figures[shape + 'WarmStages'] = await page.evaluate(() => Object.fromEntries(
@@ -180,11 +187,32 @@ async function play(shape, viewport, scale) {
   check(offline.levelText === 'Level 3', shape + ': offline, level 2 solved and level 3 shows');
   await page.waitForTimeout(1200);
   await page.screenshot({ path: path.join(shots, shape + '-4-offline-level3.png') });
+  await savesEvents(page, shape);
+  await context.setOffline(false);
   await touch(page, 'HeaderPanel/TopBar/homeButton');
   await page.waitForTimeout(1500);
   await page.screenshot({ path: path.join(shots, shape + '-5-home.png') });
   await tour(page, shape);
   await context.close();
+}
+
+// The debug panel (its access code typed into the level's slots) hands the record of what the
+// stand-in services were sent to the browser as a download.
+async function savesEvents(page, shape) {
+  for (const letter of 'QZDB') {
+    await touch(page, letter, true);
+    await page.waitForTimeout(40);
+  }
+  await until(page, async () => (await state(page)).panels.includes('DebugPanel'), 'the debug panel', 10);
+  await page.waitForTimeout(600);
+  const [download] = await Promise.all([page.waitForEvent('download', { timeout: 10000 }),
+                                        touch(page, 'DebugPanel/exportEventsButton')]);
+  const lines = readFileSync(await download.path(), 'utf8').split('\n').filter(Boolean);
+  const events = lines.filter((line) => { try { return JSON.parse(line) !== null; } catch { return false; } });
+  check(download.suggestedFilename() === 'events.jsonl' && lines.length > 0 && events.length === lines.length,
+        `${shape}: SAVE EVENTS downloads the events (${events.length} of ${lines.length} lines JSON)`);
+  await touch(page, 'DebugPanel/closeButton');
+  await until(page, async () => !(await state(page)).panels.includes('DebugPanel'), 'the panel closed', 10);
 }
 
 // Every screen between levels, opened by touch as a player would, each one photographed.
@@ -197,6 +225,26 @@ async function tour(page, shape) {
   const shot = (name) => page.screenshot({ path: path.join(shots, `${shape}-${n++}-${name}.png`) });
   const stops = [
     ['the store', async () => { await touch(page, 'storeTab'); await shows('StorePanel'); await shot('store'); }],
+    ...(shape === 'phone' && process.env.RECEIPT_SETTINGS ? [['coins bought, validated by the receipt backend', async () => {
+      const before = (await state(page)).numCoins;
+      await touch(page, 'coinsPack01Button');
+      // The test store's sheet slides up: its button is touched once it stands still.
+      const buy = 'TestStore/Sheet/buyButton';
+      await until(page, async () => {
+        const a = await where(page, buy);
+        await page.waitForTimeout(250);
+        const b = await where(page, buy);
+        return a && b && a.x === b.x && a.y === b.y;
+      }, 'the test store to settle');
+      await touch(page, buy);
+      const after = await until(page, async () => {
+        const s = await state(page);
+        return s.numCoins > before ? s : null;
+      }, 'the coins bought', 20);
+      check(after.numCoins > before, `${shape}: coins bought in the test store (${before} -> ${after.numCoins})`);
+      await page.waitForTimeout(900);
+      await shot('bought');
+    }]] : []),
     ['the backgrounds', async () => {
       await touch(page, 'stylizationTab');
       await shows('BackgroundsStorePanel');
