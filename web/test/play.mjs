@@ -99,11 +99,26 @@ const fetched = (page) => page.evaluate(() => performance.getEntriesByType('reso
   .concat(performance.getEntriesByType('navigation'))
   .reduce((sum, e) => sum + (e.transferSize || e.encodedBodySize || 0), 0));
 
-async function solve(page, level) {
-  for (const letter of letters(level)) {
+async function solve(page, level, from = 0) {
+  for (const letter of letters(level).slice(from)) {
     await touch(page, letter, true);
     await page.waitForTimeout(40);
   }
+}
+
+// Two fingers on the keys, as on a phone: the first holds its key, the second's touch types it,
+// and lifting the second types its own.
+async function twoFingers(page, first, second) {
+  const a = await until(page, () => where(page, first, true), first + ' on screen');
+  const b = await until(page, () => where(page, second, true), second + ' on screen');
+  const cdp = await page.context().newCDPSession(page);
+  const one = { x: a.x, y: a.y, id: 1 }, two = { x: b.x, y: b.y, id: 2 };
+  for (const [type, touchPoints] of [['touchStart', [one]], ['touchStart', [one, two]],
+                                     ['touchEnd', [one]], ['touchEnd', []]]) {
+    await cdp.send('Input.dispatchTouchEvent', { type, touchPoints });
+    await page.waitForTimeout(60);
+  }
+  await cdp.detach();
 }
 
 // From a solved level's complete screen to the next level, as a player leaves it.
@@ -181,10 +196,13 @@ async function play(shape, viewport, scale) {
   await page.reload();
   await started(page);
   await playing(page);
-  await solve(page, levels[1]);
+  // Its first two letters typed with two fingers at once.
+  await twoFingers(page, letters(levels[1])[0], letters(levels[1])[1]);
+  await solve(page, levels[1], 2);
   await nextLevel(page, 3);
   const offline = await state(page);
-  check(offline.levelText === 'Level 3', shape + ': offline, level 2 solved and level 3 shows');
+  check(offline.levelText === 'Level 3',
+        shape + ': offline, level 2 solved (its first two letters with two fingers) and level 3 shows');
   await page.waitForTimeout(1200);
   await page.screenshot({ path: path.join(shots, shape + '-4-offline-level3.png') });
   await savesEvents(page, shape);
