@@ -73,6 +73,14 @@ const where = (page, name, key = false) => page.evaluate(([name, key]) => {
   return { x: box.left + x * box.width / canvas.width, y: box.top + y * box.height / canvas.height };
 }, [name, key]);
 
+// Until an object stands still on screen (what slides or grows in takes touches once it has).
+const settled = (page, name, what) => until(page, async () => {
+  const a = await where(page, name);
+  await page.waitForTimeout(250);
+  const b = await where(page, name);
+  return a && b && a.x === b.x && a.y === b.y;
+}, what);
+
 async function touch(page, name, key = false) {
   const at = await until(page, () => where(page, name, key), name + ' on screen');
   await page.touchscreen.tap(at.x, at.y);
@@ -248,12 +256,7 @@ async function tour(page, shape) {
       await touch(page, 'coinsPack01Button');
       // The test store's sheet slides up: its button is touched once it stands still.
       const buy = 'TestStore/Sheet/buyButton';
-      await until(page, async () => {
-        const a = await where(page, buy);
-        await page.waitForTimeout(250);
-        const b = await where(page, buy);
-        return a && b && a.x === b.x && a.y === b.y;
-      }, 'the test store to settle');
+      await settled(page, buy, 'the test store to settle');
       await touch(page, buy);
       const after = await until(page, async () => {
         const s = await state(page);
@@ -273,12 +276,7 @@ async function tour(page, shape) {
       await touch(page, 'tournamentTab');
       // The profile card grows in: the box takes focus only once it stands still.
       const box = 'TournamentPopups/PlayerAvatarPanel/Card/nameInputBox';
-      await until(page, async () => {
-        const a = await where(page, box);
-        await page.waitForTimeout(250);
-        const b = await where(page, box);
-        return a && b && a.x === b.x && a.y === b.y;
-      }, 'the profile card to settle');
+      await settled(page, box, 'the profile card to settle');
       await touch(page, box);
       await page.waitForTimeout(200);
       await page.keyboard.type('Robin');
