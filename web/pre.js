@@ -47,13 +47,23 @@ Module.preRun.push(function () {
       removeRunDependency('quorvel-files');
     }, failed);
   });
+  // The game is already up (its splash waits for them): a failed download says so over the
+  // splash and is tried again, as a phone's network comes and goes.
   Module.quorvelFetchPictures = function () {
     Module.quorvelFetchPictures = function () {};
-    Module.quorvelFetch('quorvel-pictures.data').then(function (pictures) {
-      make(pictures, index.pictures);
-      Module.quorvelPicturesIn = true;
-      performance.mark('quorvel-pictures');
-    }, failed);
+    var attempt = function () {
+      Module.quorvelFetch('quorvel-pictures.data').then(function (pictures) {
+        make(pictures, index.pictures);
+        Module.quorvelPicturesIn = true;
+        Module.quorvelNotice('');
+        performance.mark('quorvel-pictures');
+      }, function (err) {
+        console.warn('Quorvel: the pictures did not download: ' + err.message);
+        Module.quorvelNotice('Waiting for the pictures to download\u2026');
+        setTimeout(attempt, 3000);
+      });
+    };
+    attempt();
   };
 })();
 
@@ -118,6 +128,21 @@ Module.quorvelFirstFrame = function () {
   Module.quorvelFetchPictures();
   var cover = document.getElementById('cover');
   if (cover) cover.remove();
+};
+
+// A line of text over the bottom of the game; '' takes it away.
+Module.quorvelNotice = function (text) {
+  var notice = document.getElementById('notice');
+  if (!text) {
+    if (notice) notice.remove();
+    return;
+  }
+  if (!notice) {
+    notice = document.createElement('div');
+    notice.id = 'notice';
+    document.body.appendChild(notice);
+  }
+  notice.textContent = text;
 };
 
 Module.quorvelFailed = function (why) {
