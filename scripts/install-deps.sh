@@ -18,18 +18,7 @@ packages+=(librsvg2-bin dpkg-dev file desktop-file-utils appstream groff-base py
 # A machine may carry its own Node.js; Debian's npm conflicts with it, so take Debian's only when none is there.
 command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
 
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-
-if [ "${#missing[@]}" -gt 0 ]; then
-  sudo_cmd=()
-  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get update -q
-  "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+bash "$here/scripts/apt-install.sh" "${packages[@]}"
 
 # Montserrat comes from npm (OFL); only the faces the game draws with are copied next to the art.
 fonts="$here/assets/fonts"

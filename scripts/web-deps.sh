@@ -33,23 +33,7 @@ die() { log "$*"; exit 1; }
 packages=(emscripten clang lld llvm dpkg-dev build-essential ninja-build tcl xz-utils ca-certificates)
 [ "$probe" = 1 ] && packages+=(chromium librsvg2-bin fonts-noto-color-emoji)
 [ "$probe" = 1 ] && ! command -v npm >/dev/null 2>&1 && packages+=(nodejs npm)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ "${#missing[@]}" -gt 0 ]; then
-  sudo_cmd=()
-  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  export DEBIAN_FRONTEND=noninteractive
-  # Another apt may be running (a parallel install): wait for its locks rather than fail.
-  for try in $(seq 1 120); do
-    if out="$("${sudo_cmd[@]}" apt-get update -q 2>&1)"; then break; fi
-    echo "$out" | grep -q "Could not get lock" || { echo "$out" >&2; exit 1; }
-    [ "$try" = 120 ] && die "apt's lists stayed locked"
-    sleep 5
-  done
-  "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends -o DPkg::Lock::Timeout=1800 "${missing[@]}" >&2
-fi
+bash "$here/scripts/apt-install.sh" "${packages[@]}"
 
 # Debian's emcc finds its node modules only through NODE_PATH when the machine's node is another one.
 export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"

@@ -6,13 +6,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 out="${WEB_OUT:-$here/build-web}"
 tools="${XDG_CACHE_HOME:-$HOME/.cache}/quorvel-web/playwright"
 
-sudo_cmd=()
-[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-if ! command -v chromium >/dev/null 2>&1; then
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get update -q
-  "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends chromium
-fi
+command -v chromium >/dev/null 2>&1 || bash "$here/scripts/apt-install.sh" chromium
 if [ ! -d "$tools/node_modules/playwright-core" ]; then
   mkdir -p "$tools"
   (cd "$tools" && npm install --silent --no-audit --no-fund playwright-core@1.64.1 >/dev/null)
