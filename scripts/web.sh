@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the browser version of the game into build-web/: index.html, quorvel.js + .wasm, the
-# game's data package, a web app manifest with the icon and a service worker that keeps it all
-# for offline play.
+# game's two data packages (web/pack.py), a web app manifest with the icon and a service worker
+# that keeps it all for offline play.
 #   --serve [PORT]   then serve it on 127.0.0.1 (default port 8080) to try it
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

@@ -1,6 +1,7 @@
 // The browser's vector art calls: no SVG library is shipped to the page. Every SVG was drawn on
-// the build machine into a PNG beside it, larger than the game draws it on a phone, and is
-// filtered down to the size asked for here; rounded boxes and painting are done in plain code.
+// the build machine into a PNG beside it, larger than the game draws it on a phone, the large
+// ones again at a quarter, an eighth, ... of that; the smallest still as large as asked is
+// filtered down to the size asked for here. Rounded boxes and painting are done in plain code.
 #include <png.h>
 
 #include <algorithm>
